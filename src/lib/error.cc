@@ -1,0 +1,33 @@
+#include "lib/error.h"
+
+#include <cstring>
+
+namespace kodra {
+
+Error Error::from_errno(int errno_value) {
+  // strerror's text for the value alone: the message never names the path involved.
+  char buffer[256];
+  const char* text = strerror_r(errno_value, buffer, sizeof buffer);
+  return Error(std::string(text) + " (os error " + std::to_string(errno_value) + ")");
+}
+
+Error Error::wrap(std::string context) const& { return Error(*this).wrap(std::move(context)); }
+
+Error Error::wrap(std::string context) && {
+  Error outer(std::move(context));
+  outer.causes_.reserve(causes_.size() + 1);
+  outer.causes_.push_back(std::move(message_));
+  for (std::string& cause : causes_) outer.causes_.push_back(std::move(cause));
+  return outer;
+}
+
+std::string Error::to_string() const {
+  std::string text = message_;
+  for (const std::string& cause : causes_) {
+    text += ": ";
+    text += cause;
+  }
+  return text;
+}
+
+}  // namespace kodra

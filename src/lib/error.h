@@ -1,0 +1,46 @@
+// The one error type: a message and the ordered chain of causes below it, printed as
+// "message: cause: cause". Operations return their value or an Error; the lowest layer
+// creates it with the system's reason and callers only wrap it in a clause of their own.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kodra {
+
+class Error {
+ public:
+  explicit Error(std::string message) : message_(std::move(message)) {}
+
+  // The operating system's description of `errno_value` followed by " (os error N)".
+  static Error from_errno(int errno_value);
+
+  // A new error whose message is `context` and whose first cause is this error.
+  Error wrap(std::string context) const&;
+  Error wrap(std::string context) &&;
+
+  const std::string& message() const { return message_; }
+  const std::vector<std::string>& causes() const { return causes_; }
+
+  // The message followed by each cause, every cause preceded by ": ".
+  std::string to_string() const;
+
+  bool operator==(const Error&) const = default;
+
+ private:
+  std::string message_;
+  std::vector<std::string> causes_;
+};
+
+template <typename T>
+using Result = std::expected<T, Error>;
+using Status = std::expected<void, Error>;
+
+inline std::unexpected<Error> fail(std::string message) {
+  return std::unexpected<Error>(Error(std::move(message)));
+}
+inline std::unexpected<Error> fail(Error error) { return std::unexpected<Error>(std::move(error)); }
+
+}  // namespace kodra

@@ -1,0 +1,20 @@
+// Whether a template may be generated with a package manager, and the message that says
+// why not.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "package_manager/package_manager.h"
+#include "template/template.h"
+
+namespace kodra {
+
+// The managers, in member order, that accept `t`.
+std::vector<PackageManager> possible_managers(Template t);
+
+// Nothing when `manager` accepts `t`; otherwise the complete message for standard error.
+std::optional<std::string> check_compatibility(Template t, PackageManager manager);
+
+}  // namespace kodra

@@ -1,0 +1,20 @@
+// lte, the template language: literal text, "{% name %}" substitution and
+// "{% if [!]name %}...{% else %}...{% endif %}" blocks, which nest. One pure function;
+// it keeps no state and may run on any thread.
+#pragma once
+
+#include <expected>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace kodra::lte {
+
+// Named text values; lookup is exact and case-sensitive.
+using Variables = std::map<std::string, std::string, std::less<>>;
+
+// The rendered text, or the message of the first lexing, parsing or evaluation error.
+// A syntax error anywhere yields no output at all.
+std::expected<std::string, std::string> render(std::string_view source, const Variables& variables);
+
+}  // namespace kodra::lte
