@@ -11,10 +11,17 @@ Error Error::from_errno(int errno_value) {
   return Error(std::string(text) + " (os error " + std::to_string(errno_value) + ")");
 }
 
+Error Error::interrupted() {
+  Error error("interrupted");
+  error.interrupted_ = true;
+  return error;
+}
+
 Error Error::wrap(std::string context) const& { return Error(*this).wrap(std::move(context)); }
 
 Error Error::wrap(std::string context) && {
   Error outer(std::move(context));
+  outer.interrupted_ = interrupted_;
   outer.causes_.reserve(causes_.size() + 1);
   outer.causes_.push_back(std::move(message_));
   for (std::string& cause : causes_) outer.causes_.push_back(std::move(cause));

@@ -17,6 +17,11 @@ class Error {
   // The operating system's description of `errno_value` followed by " (os error N)".
   static Error from_errno(int errno_value);
 
+  // The error a prompt returns after Ctrl-C: the interrupt handler is already ending the
+  // process, so whoever receives it must print nothing and wait (see lib/output.h).
+  static Error interrupted();
+  bool is_interrupted() const { return interrupted_; }
+
   // A new error whose message is `context` and whose first cause is this error.
   Error wrap(std::string context) const&;
   Error wrap(std::string context) &&;
@@ -32,6 +37,7 @@ class Error {
  private:
   std::string message_;
   std::vector<std::string> causes_;
+  bool interrupted_ = false;
 };
 
 template <typename T>
