@@ -1,17 +1,276 @@
+#include "template/render.h"
+
+#include <vector>
+
 #include "assets/embedded_assets.h"
 #include "lib/project.h"
+#include "manifest/manifest.h"
+#include "template/file_writer.h"
 #include "template/template.h"
+#include "utils/utf8.h"
 
 namespace kodra {
+namespace {
+
+constexpr std::string_view kVersionTags[] = {"v1", "v2"};
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view truth(bool value) { return value ? "true" : "false"; }
+
+Result<std::string> render_lte(std::string_view source, const lte::Variables& variables) {
+  std::expected<std::string, std::string> rendered = lte::render(source, variables);
+  if (!rendered) return fail(rendered.error());
+  return std::move(*rendered);
+}
+
+// Whether a "%(...)%" filter admits the file: the first version tag named decides the
+// version, and the remaining words, if any, must include the manager.
+bool filter_admits(std::string_view filter, PackageManager manager, FrameworkVersion version) {
+  std::vector<std::string_view> words;
+  for (std::size_t start = 0;;) {
+    std::size_t dash = filter.find('-', start);
+    words.push_back(filter.substr(start, dash - start));
+    if (dash == std::string_view::npos) break;
+    start = dash + 1;
+  }
+  auto named = [&words](std::string_view word) {
+    for (std::string_view w : words) {
+      if (w == word) return true;
+    }
+    return false;
+  };
+  for (std::string_view tag : kVersionTags) {
+    if (named(tag)) {
+      if (tag != version.tag()) return false;
+      break;
+    }
+  }
+  std::erase_if(words, [](std::string_view w) { return w == "v1" || w == "v2"; });
+  return words.empty() || named(manager.name());
+}
+
+// Renders and writes one file of the skeleton or template directory; `rest` is its store
+// path without the first component.
+Status write_from_store(const EmbeddedAssets& store, std::string_view path, std::string_view rest,
+                        const Project& project, const lte::Variables& variables) {
+  const std::size_t slash = rest.rfind('/');
+  const std::string_view stored_name =
+      slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+  std::optional<OutputName> planned =
+      output_name(stored_name, project.manager, project.framework_version);
+  if (!planned) return {};
+
+  std::optional<EmbeddedFile> file = store.get(path);
+  if (!file) return fail("Failed to get template file bytes");
+  std::string rendered_content;
+  std::string_view content = file->bytes();
+  if (planned->render_content) {
+    Result<std::string> rendered = render_lte(content, variables);
+    if (!rendered) return fail(std::move(rendered.error()));
+    rendered_content = std::move(*rendered);
+    content = rendered_content;
+  }
+  Result<std::string> name = render_lte(planned->name, variables);
+  if (!name) return fail(std::move(name.error()));
+
+  // Directory components are taken as stored; a "/" that rendering put into the name does
+  // not get a directory of its own.
+  std::string directory = project.target_dir;
+  if (slash != std::string_view::npos) {
+    directory += '/';
+    directory += rest.substr(0, slash);
+  }
+  Status made = create_dir_all(directory);
+  if (!made) return made;
+  return write_file(directory + "/" + *name, content);
+}
+
+// Writes every listed file whose first path component is exactly `top`.
+Status write_tree(const EmbeddedAssets& store, std::string_view top, const Project& project,
+                  const lte::Variables& variables) {
+  for (std::string_view path : store.iter()) {
+    // A top-level file has no directory to belong to.
+    if (path.size() <= top.size() || !path.starts_with(top) || path[top.size()] != '/') continue;
+    Status written =
+        write_from_store(store, path, path.substr(top.size() + 1), project, variables);
+    if (!written) return written;
+  }
+  return {};
+}
+
+Status copy_asset(const EmbeddedAssets& store, const std::string& asset,
+                  const std::string& destination, const std::string& target_dir) {
+  std::optional<EmbeddedFile> file = store.get("_assets_/" + asset);
+  if (!file) return fail("Failed to get asset file bytes: " + asset);
+  const std::string path = target_dir + "/" + destination;
+  Status made = create_dir_all(path.substr(0, path.rfind('/')));
+  if (!made) return made;
+  return append_file(path, file->bytes());
+}
+
+}  // namespace
+
+std::string lib_name(std::string_view package_name) {
+  std::string name(package_name);
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name + "_lib";
+}
+
+std::string project_name_pascal_case(std::string_view project_name) {
+  // Only ASCII bytes change, and no byte of a multi-byte UTF-8 sequence is ASCII, so
+  // working on bytes treats every character the way it treats whole characters.
+  std::string out;
+  out.reserve(project_name.size());
+  bool capitalize = false;
+  for (std::size_t i = 0; i < project_name.size(); ++i) {
+    const char c = project_name[i];
+    if (i == 0) {
+      out += ascii_upper(c);
+    } else if (capitalize) {
+      out += ascii_upper(c);
+      capitalize = false;
+    } else if (c == '-' || c == '_') {
+      capitalize = true;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+lte::Variables ManifestData::variables() const {
+  return {
+      {"pkg_manager_run_command", pkg_manager_run_command},
+      {"lib_name", lib_name},
+      {"package_name", package_name},
+      {"project_name", project_name},
+      {"identifier", identifier},
+      {"project_name_pascal_case", project_name_pascal_case},
+      {"v1", v1},
+      {"v2", v2},
+  };
+}
+
+lte::Variables TemplateData::variables() const {
+  return {
+      {"project_name", project_name},
+      {"project_name_pascal_case", project_name_pascal_case},
+      {"package_name", package_name},
+      {"identifier", identifier},
+      {"before_dev_command", before_dev_command},
+      {"before_build_command", before_build_command},
+      {"dev_url", dev_url},
+      {"frontend_dist", frontend_dist},
+      {"with_global_kodra", with_global_kodra},
+      {"lib_name", lib_name},
+      {"styles", styles},
+      {"v1", v1},
+      {"v2", v2},
+  };
+}
+
+std::optional<OutputName> output_name(std::string_view stored_name, PackageManager manager,
+                                      FrameworkVersion version) {
+  if (stored_name == ".manifest") return std::nullopt;
+  std::string_view name = stored_name;
+  if (name == "_gitignore") return OutputName{".gitignore", false};
+
+  if (name.starts_with("%(")) {
+    const std::size_t close = name.find(")%", 2);
+    if (close != std::string_view::npos) {
+      if (!filter_admits(name.substr(2, close - 2), manager, version)) return std::nullopt;
+      name.remove_prefix(close + 2);
+      name = name.substr(0, name.find(")%"));
+    }
+  }
+
+  if (name.size() >= 4 && name.ends_with(".lte")) {
+    name.remove_suffix(4);
+    return OutputName{std::string(name), true};
+  }
+  return OutputName{std::string(name), false};
+}
 
 Status Template::render(const Project& project) const {
   return render(project, EmbeddedAssets::templates());
 }
 
 Status Template::render(const Project& project, const EmbeddedAssets& store) const {
-  (void)project;
-  (void)store;
-  return fail("not implemented yet");
+  const std::string template_dir = "template-" + std::string(project.template_.key());
+
+  // Everything that can fail before a file is written is settled first, so such a failure
+  // leaves the target directory as the caller prepared it.
+  std::optional<EmbeddedFile> manifest_file = store.get(template_dir + "/.manifest");
+  if (!manifest_file) return fail("Failed to get manifest bytes");
+  if (std::optional<std::string> bad = utf8_error(manifest_file->bytes())) return fail(*bad);
+  Result<Manifest> manifest = Manifest::parse(manifest_file->bytes());
+  if (!manifest) return fail(std::move(manifest.error()));
+
+  const std::string library = lib_name(project.package_name);
+  const std::string pascal = project_name_pascal_case(project.project_name);
+  const std::string v1(truth(project.framework_version == FrameworkVersion::kV1));
+  const std::string v2(truth(project.framework_version == FrameworkVersion::kV2));
+
+  // Fixture stores carry no shared stylesheet; the build's tree always does.
+  std::string_view styles;
+  if (std::optional<EmbeddedFile> css = store.get("_assets_/styles.css")) {
+    styles = css->bytes();
+    if (std::optional<std::string> bad = utf8_error(styles)) return fail(*bad);
+  }
+
+  const ManifestData manifest_data{
+      .pkg_manager_run_command = std::string(project.manager.run_command()),
+      .lib_name = library,
+      .package_name = project.package_name,
+      .project_name = project.project_name,
+      .identifier = project.identifier,
+      .project_name_pascal_case = pascal,
+      .v1 = v1,
+      .v2 = v2,
+  };
+  const lte::Variables manifest_variables = manifest_data.variables();
+  const std::optional<std::string>* values[] = {
+      &manifest->before_dev_command,
+      &manifest->before_build_command,
+      &manifest->dev_url,
+      &manifest->frontend_dist,
+  };
+  std::string rendered_values[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    Result<std::string> value = render_lte(values[i]->value_or(""), manifest_variables);
+    if (!value) return fail(std::move(value.error()));
+    rendered_values[i] = std::move(*value);
+  }
+
+  const TemplateData template_data{
+      .project_name = project.project_name,
+      .project_name_pascal_case = pascal,
+      .package_name = project.package_name,
+      .identifier = project.identifier,
+      .before_dev_command = std::move(rendered_values[0]),
+      .before_build_command = std::move(rendered_values[1]),
+      .dev_url = std::move(rendered_values[2]),
+      .frontend_dist = std::move(rendered_values[3]),
+      .with_global_kodra = std::string(truth(manifest->with_global_kodra.value_or(false))),
+      .lib_name = library,
+      .styles = std::string(styles),
+      .v1 = v1,
+      .v2 = v2,
+  };
+  const lte::Variables variables = template_data.variables();
+
+  Status written = write_tree(store, "_base_", project, variables);
+  if (!written) return written;
+  written = write_tree(store, template_dir, project, variables);
+  if (!written) return written;
+  for (const auto& [asset, destination] : manifest->files) {
+    written = copy_asset(store, asset, destination, project.target_dir);
+    if (!written) return written;
+  }
+  return {};
 }
 
 }  // namespace kodra
