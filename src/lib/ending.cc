@@ -1,0 +1,20 @@
+#include "lib/ending.h"
+
+#include "lib/output.h"
+#include "terminal/palette.h"
+
+namespace kodra {
+
+Ending Ending::from(const Error& error) {
+  Ending ending;
+  if (error.is_interrupted()) {
+    ending.status = 0;
+    ending.interrupted = true;
+    return ending;
+  }
+  ending.err = std::string(palette::kBold) + std::string(palette::kRed) + "error" +
+               std::string(palette::kReset) + ": " + error.to_string() + "\n";
+  return ending;
+}
+
+}  // namespace kodra

@@ -1,0 +1,25 @@
+// How a run that does not return to JavaScript ends: what it prints on each stream and
+// the process's exit status. Every way out of `run` except success is one of these.
+#pragma once
+
+#include <string>
+
+#include "lib/error.h"
+
+namespace kodra {
+
+struct Ending {
+  int status = 1;
+  std::string out;  // for standard output
+  std::string err;  // for standard error
+  // Ctrl-C: the interrupt handler is ending the process; print nothing, wait for it.
+  bool interrupted = false;
+
+  // The error line: bold red "error", reset, ": " and the error with its causes.
+  static Ending from(const Error& error);
+};
+
+// Prints the ending's texts and ends the process with its status.
+[[noreturn]] void finish(const Ending& ending);
+
+}  // namespace kodra

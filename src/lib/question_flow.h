@@ -1,0 +1,29 @@
+// Settling the answers of a run, question by question: each answer comes from the command
+// line when given, from its default under --yes or when only one answer is possible, and
+// otherwise from a question. Nothing on disk changes here.
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "lib/ending.h"
+#include "lib/options.h"
+#include "lib/project.h"
+#include "lib/prompter.h"
+#include "package_manager/package_manager.h"
+
+namespace kodra {
+
+struct FlowContext {
+  std::string cwd;                          // the current working directory
+  std::optional<PackageManager> detected;   // the manager that started us, if known
+  Prompter& prompter;
+};
+
+// The settled project, or how the run ends: an error, the refused overwrite, or the
+// incompatible template and manager.
+std::expected<Project, Ending> settle_project(const CommandLineOptions& options,
+                                              const FlowContext& context);
+
+}  // namespace kodra
