@@ -1,0 +1,3 @@
+fn main() {
+    kodra_build::build()
+}
