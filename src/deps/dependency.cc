@@ -1,0 +1,111 @@
+#include "deps/dependency.h"
+
+#include "deps/probes.h"
+#include "terminal/palette.h"
+
+namespace kodra {
+namespace {
+
+constexpr std::string_view kRustInstallUrl = "https://www.rust-lang.org/tools/install";
+constexpr std::string_view kNodeUrl = "https://nodejs.org";
+constexpr std::string_view kDenoUrl = "https://deno.com";
+constexpr std::string_view kBunUrl = "https://bun.sh";
+constexpr std::string_view kDotnetUrl = "https://dotnet.microsoft.com/download";
+constexpr std::string_view kLinuxPrerequisitesV2 = "https://kodra.app/docs/prerequisites/#linux";
+constexpr std::string_view kLinuxPrerequisitesV1 =
+    "https://kodra.app/v1/docs/prerequisites/#linux";
+
+std::string highlighted(std::string_view text) {
+  std::string out;
+  out += palette::kBlue;
+  out += palette::kBold;
+  out += text;
+  out += palette::kReset;
+  return out;
+}
+
+std::string link(std::string_view url) { return "Visit " + highlighted(url); }
+std::string command(std::string_view text) { return "Run `" + highlighted(text) + "`"; }
+
+// Probed once each, before any row: several rows share them.
+struct BasicFacts {
+  bool rustc = false;
+  bool cargo = false;
+  bool webkit = false;
+  bool rsvg = false;
+};
+
+BasicFacts probe_basic_facts(ProbeRunner& runner, FrameworkVersion version) {
+  BasicFacts facts;
+  facts.rustc = command_succeeds(runner, "rustc", "-V");
+  facts.cargo = command_succeeds(runner, "cargo", "-V");
+  facts.webkit = command_succeeds(
+      runner, "pkg-config", version == FrameworkVersion::kV1 ? "webkit2gtk-4.0" : "webkit2gtk-4.1");
+  facts.rsvg = command_succeeds(runner, "pkg-config", "librsvg-2.0");
+  return facts;
+}
+
+bool is_framework_cli_template(Template t) {
+  return t == Template::kVanilla || is_trunk_template(t) || t == Template::kDioxus;
+}
+
+}  // namespace
+
+bool is_trunk_template(Template t) {
+  return t == Template::kYew || t == Template::kLeptos || t == Template::kSycamore;
+}
+
+std::vector<Dependency> missing_dependencies(PackageManager manager, Template template_,
+                                             FrameworkVersion version, ProbeRunner& runner) {
+  const BasicFacts facts = probe_basic_facts(runner, version);
+  ProbeRunner* probe = &runner;
+  const bool native_manager = !manager.is_node();
+  const bool trunk = native_manager && is_trunk_template(template_);
+  const bool any_rust = facts.rustc || facts.cargo;
+  const bool any_library = facts.webkit || facts.rsvg;
+  const std::string rust_install = link(kRustInstallUrl) + " to install Rust";
+  const std::string linux_prerequisites =
+      link(version == FrameworkVersion::kV1 ? kLinuxPrerequisitesV1 : kLinuxPrerequisitesV2);
+  const std::string_view cli_install = version == FrameworkVersion::kV1
+                                           ? "cargo install kodra-cli --version '^1.0.0' --locked"
+                                           : "cargo install kodra-cli --version '^2.0.0' --locked";
+
+  std::vector<Dependency> rows;
+  rows.push_back({"Rust", link(kRustInstallUrl),
+                  [facts] { return facts.rustc && facts.cargo; }, any_rust});
+  rows.push_back({"rustc", rust_install, [facts] { return facts.rustc; }, !any_rust});
+  rows.push_back({"Cargo", rust_install, [facts] { return facts.cargo; }, !any_rust});
+  rows.push_back({"Kodra CLI", command(cli_install),
+                  [probe, version] { return framework_cli_matches(*probe, version); },
+                  !(native_manager && is_framework_cli_template(template_))});
+  rows.push_back({"Trunk", command("cargo install trunk --locked"),
+                  [probe] { return command_succeeds(*probe, "trunk", "-V"); }, !trunk});
+  rows.push_back({"Dioxus CLI", command("cargo install dioxus-cli --locked"),
+                  [probe] { return command_succeeds(*probe, "dx", "-V"); },
+                  !(native_manager && template_ == Template::kDioxus)});
+  rows.push_back({"wasm32 target", command("rustup target add wasm32-unknown-unknown"),
+                  [probe] { return wasm32_target_installed(*probe); }, !trunk});
+  rows.push_back({"Node.js", link(kNodeUrl),
+                  [probe] { return command_succeeds(*probe, "node", "-v"); }, native_manager});
+  rows.push_back({"Deno", link(kDenoUrl),
+                  [probe] { return command_succeeds(*probe, "deno", "-v"); },
+                  manager != PackageManager::kDeno});
+  rows.push_back({"Bun", link(kBunUrl), [probe] { return command_succeeds(*probe, "bun", "-v"); },
+                  manager != PackageManager::kBun});
+  rows.push_back({"webkit2gtk & rsvg2", linux_prerequisites,
+                  [facts] { return facts.webkit && facts.rsvg; }, any_library});
+  rows.push_back({"webkit2gtk", linux_prerequisites, [facts] { return facts.webkit; },
+                  !any_library});
+  rows.push_back({"rsvg2", linux_prerequisites, [facts] { return facts.rsvg; }, !any_library});
+  rows.push_back({".NET", link(kDotnetUrl),
+                  [probe] { return command_succeeds(*probe, "dotnet", "--info"); },
+                  !(template_ == Template::kBlazor && native_manager)});
+
+  std::vector<Dependency> missing;
+  for (Dependency& row : rows) {
+    if (!row.skip && !row.is_present()) missing.push_back(std::move(row));
+  }
+  return missing;
+}
+
+}  // namespace kodra

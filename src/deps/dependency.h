@@ -1,0 +1,33 @@
+// The fixed list of tools and libraries a generated project may need, and the detection of
+// the missing ones. Rows are evaluated in list order and lazily: a row that does not apply
+// to the project never runs its probe, and each tool is started at most once per call.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "deps/probe_runner.h"
+#include "package_manager/package_manager.h"
+#include "template/framework_version.h"
+#include "template/template.h"
+
+namespace kodra {
+
+struct Dependency {
+  std::string_view name;
+  std::string instruction;            // what to do about it, with colour sequences
+  std::function<bool()> is_present;   // may run probes through the runner it was built with
+  bool skip = false;                  // the row does not apply to this project
+};
+
+// yew, leptos and sycamore: the templates built with Trunk for the WebAssembly target.
+bool is_trunk_template(Template t);
+
+// The rows that apply and whose test fails, in list order. Probes `rustc`, `cargo` and the
+// two pkg-config packages first, then only what the applying rows need.
+std::vector<Dependency> missing_dependencies(PackageManager manager, Template template_,
+                                             FrameworkVersion version, ProbeRunner& runner);
+
+}  // namespace kodra

@@ -1,0 +1,45 @@
+#include "deps/probes.h"
+
+#include <array>
+#include <string>
+#include <variant>
+
+#include "utils/utf8.h"
+
+namespace kodra {
+
+bool command_succeeds(ProbeRunner& runner, std::string_view program, std::string_view arg) {
+  const std::array<std::string_view, 1> args = {arg};
+  ProcessOutcome outcome = runner.run(program, args);
+  const Exited* exited = std::get_if<Exited>(&outcome);
+  return exited != nullptr && exited->succeeded();
+}
+
+bool framework_cli_matches(ProbeRunner& runner, FrameworkVersion version) {
+  const std::array<std::string_view, 2> subcommand_args = {"kodra", "-V"};
+  ProcessOutcome outcome = runner.run("cargo", subcommand_args);
+  // A cargo that started decides alone: a missing subcommand is not excused by a separate
+  // `kodra` program, which may belong to another installation.
+  if (std::holds_alternative<NotStarted>(outcome)) {
+    const std::array<std::string_view, 1> program_args = {"-V"};
+    outcome = runner.run("kodra", program_args);
+  }
+  const Exited* exited = std::get_if<Exited>(&outcome);
+  if (exited == nullptr || !exited->succeeded()) return false;
+
+  // The version text reads like "kodra-cli 2.1.0": the major digit follows the first space.
+  std::string text = utf8_lossy(exited->stdout_bytes);
+  std::size_t space = text.find(' ');
+  if (space == std::string::npos) return false;
+  return std::string_view(text).substr(space + 1).starts_with(version.display());
+}
+
+bool wasm32_target_installed(ProbeRunner& runner) {
+  const std::array<std::string_view, 3> args = {"target", "list", "--installed"};
+  ProcessOutcome outcome = runner.run("rustup", args);
+  const Exited* exited = std::get_if<Exited>(&outcome);
+  if (exited == nullptr) return false;
+  return utf8_lossy(exited->stdout_bytes).find("wasm32-unknown-unknown") != std::string::npos;
+}
+
+}  // namespace kodra

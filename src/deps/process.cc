@@ -1,0 +1,309 @@
+#include "deps/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace kodra {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.fd_;
+      other.fd_ = -1;
+    }
+    return *this;
+  }
+  ~UniqueFd() { reset(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+
+// Both ends are close-on-exec so that no other child (nor this one, past its dup2) holds
+// them; our read end is non-blocking so that draining after the child's exit cannot stall.
+std::optional<Pipe> make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  Pipe pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+  int flags = ::fcntl(fds[0], F_GETFL);
+  if (flags < 0 || ::fcntl(fds[0], F_SETFL, flags | O_NONBLOCK) != 0) return std::nullopt;
+  return pipe;
+}
+
+class FileActions {
+ public:
+  FileActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
+  ~FileActions() {
+    if (ok_) ::posix_spawn_file_actions_destroy(&actions_);
+  }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+
+  bool ok() const { return ok_; }
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  bool ok_ = false;
+};
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() { ok_ = ::posix_spawnattr_init(&attr_) == 0; }
+  ~SpawnAttributes() {
+    if (ok_) ::posix_spawnattr_destroy(&attr_);
+  }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+  bool ok() const { return ok_; }
+  posix_spawnattr_t* get() { return &attr_; }
+
+ private:
+  posix_spawnattr_t attr_;
+  bool ok_ = false;
+};
+
+// The started child. Whatever path leaves the runner, the child is killed (if it still
+// runs) and reaped, so no zombie and no stray probe outlives the call.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (reaped_) return;
+    ::kill(pid_, SIGKILL);
+    int status;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // The wait status once the child has ended; nothing while it still runs.
+  std::optional<int> try_wait() {
+    int status = 0;
+    pid_t result;
+    do {
+      result = ::waitpid(pid_, &status, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result == pid_) {
+      reaped_ = true;
+      return status;
+    }
+    if (result < 0) {
+      // Someone else reaped it (ECHILD): it has ended, its status is lost.
+      reaped_ = true;
+      return W_EXITCODE(127, 0);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_;
+  bool reaped_ = false;
+};
+
+// A descriptor that becomes readable when the child ends, where the kernel offers one;
+// without it the runner falls back to asking waitpid at short intervals.
+UniqueFd open_process_fd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return UniqueFd(static_cast<int>(fd));
+  }
+#endif
+  return UniqueFd();
+}
+
+bool is_executable_file(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  return ::access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<std::string> candidates(std::string_view program, std::string_view search_path) {
+  std::vector<std::string> paths;
+  if (program.find('/') != std::string_view::npos) {
+    paths.emplace_back(program);
+    return paths;
+  }
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = search_path.find(':', start);
+    std::string_view dir = search_path.substr(start, end == std::string_view::npos
+                                                         ? std::string_view::npos
+                                                         : end - start);
+    std::string path = dir.empty() ? std::string(".") : std::string(dir);
+    path += '/';
+    path += program;
+    paths.push_back(std::move(path));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return paths;
+}
+
+enum class ReadResult { kMore, kEnd };
+
+// Reads what is available now. Standard error is read only to keep the child from blocking
+// on a full pipe; its bytes are dropped.
+ReadResult read_available(int fd, std::string* keep) {
+  char buffer[64 * 1024];
+  while (true) {
+    ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count > 0) {
+      if (keep != nullptr) keep->append(buffer, static_cast<std::size_t>(count));
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ReadResult::kMore;
+    return ReadResult::kEnd;  // end of file, or an error that ends this stream for us
+  }
+}
+
+int poll_timeout(Clock::time_point deadline, milliseconds cap) {
+  auto remaining = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::clamp(remaining, milliseconds(0), cap).count());
+}
+
+}  // namespace
+
+ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,
+                           std::string_view search_path, milliseconds time_limit) {
+  const Clock::time_point deadline = Clock::now() + time_limit;
+
+  std::optional<Pipe> out = make_pipe();
+  std::optional<Pipe> err = make_pipe();
+  if (!out || !err) return NotStarted{};
+
+  FileActions actions;
+  SpawnAttributes attributes;
+  if (!actions.ok() || !attributes.ok()) return NotStarted{};
+  if (::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) !=
+          0 ||
+      ::posix_spawn_file_actions_adddup2(actions.get(), out->write_end.get(), STDOUT_FILENO) != 0 ||
+      ::posix_spawn_file_actions_adddup2(actions.get(), err->write_end.get(), STDERR_FILENO) != 0) {
+    return NotStarted{};
+  }
+  // A probe starts with default signal handling and nothing blocked, whatever the hosting
+  // process has ignored (Node.js ignores SIGPIPE) or masked.
+  sigset_t all;
+  sigset_t none;
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  sigemptyset(&none);
+  if (::posix_spawnattr_setsigdefault(attributes.get(), &all) != 0 ||
+      ::posix_spawnattr_setsigmask(attributes.get(), &none) != 0 ||
+      ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) !=
+          0) {
+    return NotStarted{};
+  }
+
+  std::vector<std::string> arg_storage;
+  arg_storage.emplace_back(program);
+  for (std::string_view arg : args) arg_storage.emplace_back(arg);
+  std::vector<char*> argv;
+  for (std::string& arg : arg_storage) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = -1;
+  for (const std::string& path : candidates(program, search_path)) {
+    // Checking first spares a process creation for every directory that lacks the program.
+    if (!is_executable_file(path)) continue;
+    if (::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ) ==
+        0) {
+      break;
+    }
+    pid = -1;
+  }
+  if (pid < 0) return NotStarted{};
+  Child child(pid);
+  UniqueFd process_fd = open_process_fd(pid);
+  out->write_end.reset();
+  err->write_end.reset();
+
+  Exited exited;
+  std::optional<int> status;
+  pollfd fds[3] = {{out->read_end.get(), POLLIN, 0},
+                   {err->read_end.get(), POLLIN, 0},
+                   {process_fd.valid() ? process_fd.get() : -1, POLLIN, 0}};
+  std::string* keep[2] = {&exited.stdout_bytes, nullptr};
+  milliseconds fallback_interval(1);
+  while (!status) {
+    bool streams_open = fds[0].fd >= 0 || fds[1].fd >= 0;
+    milliseconds cap = time_limit;
+    if (!process_fd.valid()) {
+      // Without a process descriptor, ask waitpid now and then: a child may end while a
+      // process it left behind still holds the pipes open.
+      cap = streams_open ? milliseconds(50) : fallback_interval;
+      fallback_interval = std::min(fallback_interval * 2, milliseconds(50));
+    }
+    int ready = ::poll(fds, 3, poll_timeout(deadline, cap));
+    if (ready < 0) {
+      for (pollfd& fd : fds) fd.revents = 0;
+      if (errno != EINTR) fds[0].fd = fds[1].fd = -1;  // the streams cannot be watched; wait
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+          read_available(fds[i].fd, keep[i]) == ReadResult::kEnd) {
+        fds[i].fd = -1;
+      }
+    }
+    if (!process_fd.valid() || (fds[2].revents & POLLIN) != 0 || !streams_open) {
+      status = child.try_wait();
+    }
+    if (!status && Clock::now() >= deadline) return TimedOut{};
+  }
+  // The child has ended; take what it wrote last, but do not wait for anything it left
+  // running that still holds a pipe.
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].fd >= 0) read_available(fds[i].fd, keep[i]);
+  }
+
+  exited.signaled = WIFSIGNALED(*status);
+  exited.code = exited.signaled ? WTERMSIG(*status) : WEXITSTATUS(*status);
+  return exited;
+}
+
+}  // namespace kodra

@@ -1,0 +1,40 @@
+// Running one external program to completion and capturing what it prints. The program is
+// looked up in a given search path (the value of PATH); its standard input is the null
+// device and both output streams go to pipes, so nothing it writes reaches the terminal.
+// Every child is waited for: on a timeout or any early return it is killed and reaped.
+#pragma once
+
+#include <chrono>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kodra {
+
+// The program could not be started: not found in the search path, not executable, or the
+// spawn itself failed.
+struct NotStarted {};
+
+// The program ended on its own.
+struct Exited {
+  bool signaled = false;  // ended by a signal rather than by exiting
+  int code = 0;           // the exit status, or the signal number when `signaled`
+  std::string stdout_bytes;
+
+  bool succeeded() const { return !signaled && code == 0; }
+};
+
+// The program was still running when the time limit passed; it has been killed and reaped.
+struct TimedOut {};
+
+using ProcessOutcome = std::variant<NotStarted, Exited, TimedOut>;
+
+// Runs `program` with `args` (argv[0] is `program` itself) and waits for it, at most
+// `time_limit`. A `program` without a "/" is searched in the directories of `search_path`
+// in order, an empty entry meaning the current directory; the child inherits the
+// environment of this process.
+ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,
+                           std::string_view search_path, std::chrono::milliseconds time_limit);
+
+}  // namespace kodra

@@ -1,0 +1,74 @@
+#include "deps/report.h"
+
+#include <algorithm>
+
+#include "deps/strip_colors.h"
+#include "terminal/palette.h"
+
+namespace kodra {
+namespace {
+
+std::string repeated(std::string_view piece, std::size_t count) {
+  std::string out;
+  out.reserve(piece.size() * count);
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+std::string border(std::string_view left, std::string_view middle, std::string_view right,
+                   std::size_t name_width, std::size_t instruction_width) {
+  return std::string(left) + repeated("─", name_width + 2) + std::string(middle) +
+         repeated("─", instruction_width + 2) + std::string(right) + "\n";
+}
+
+}  // namespace
+
+std::string format_missing_dependencies(std::span<const Dependency> missing) {
+  if (missing.empty()) return {};
+  // The texts are ASCII apart from the colour sequences, so bytes of the stripped text are
+  // terminal columns.
+  std::size_t name_width = 0;
+  std::size_t instruction_width = 0;
+  for (const Dependency& row : missing) {
+    name_width = std::max(name_width, row.name.size());
+    instruction_width = std::max(instruction_width, strip_colors(row.instruction).size());
+  }
+
+  std::string out = "\n\nYour system is ";
+  out += palette::kYellow;
+  out += "missing dependencies";
+  out += palette::kReset;
+  out += " (or they do not exist in ";
+  out += palette::kYellow;
+  out += "$PATH";
+  out += palette::kReset;
+  out += "):\n";
+  bool first = true;
+  for (const Dependency& row : missing) {
+    out += first ? border("╭", "┬", "╮", name_width, instruction_width)
+                 : border("├", "┼", "┤", name_width, instruction_width);
+    first = false;
+    out += "│ ";
+    out += palette::kYellow;
+    out += row.name;
+    out += palette::kReset;
+    out.append(name_width - row.name.size(), ' ');
+    out += " │ ";
+    out += row.instruction;
+    out.append(instruction_width - strip_colors(row.instruction).size(), ' ');
+    out += " │\n";
+  }
+  out += border("╰", "┴", "╯", name_width, instruction_width);
+  out += "\n";
+  return out;
+}
+
+bool report_missing_dependencies(PackageManager manager, Template template_,
+                                 FrameworkVersion version, const Sink& out, ProbeRunner& runner) {
+  std::vector<Dependency> missing = missing_dependencies(manager, template_, version, runner);
+  if (missing.empty()) return false;
+  out(format_missing_dependencies(missing));
+  return true;
+}
+
+}  // namespace kodra

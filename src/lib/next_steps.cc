@@ -1,0 +1,69 @@
+#include "lib/next_steps.h"
+
+#include <string>
+
+#include "deps/report.h"
+#include "lib/paths.h"
+#include "terminal/palette.h"
+
+namespace kodra {
+namespace {
+
+constexpr std::string_view kPrerequisitesV2 = "https://kodra.app/docs/prerequisites/";
+constexpr std::string_view kPrerequisitesV1 = "https://kodra.app/v1/docs/prerequisites/";
+
+}  // namespace
+
+void print_next_steps(const Project& project, std::string_view cwd, const Sink& out,
+                      ProbeRunner& runner) {
+  out("\nTemplate created!");
+  bool missing = report_missing_dependencies(project.manager, project.template_,
+                                             project.framework_version, out, runner);
+
+  std::string text;
+  if (missing) {
+    text += "Make sure you have installed the prerequisites for your OS: ";
+    text += palette::kBlue;
+    text += palette::kBold;
+    text += project.framework_version == FrameworkVersion::kV1 ? kPrerequisitesV1
+                                                               : kPrerequisitesV2;
+    text += palette::kReset;
+    text += ", then run:\n";
+  } else {
+    text += " To get started run:\n";
+  }
+
+  if (!same_path(project.target_dir, cwd)) {
+    // Only a space needs quoting for the usual shells' word splitting; the name is shown as
+    // the user typed it so it can be pasted back.
+    bool quote = project.project_name.find(' ') != std::string::npos;
+    text += "  cd ";
+    if (quote) text += '"';
+    text += project.project_name;
+    if (quote) text += '"';
+    text += '\n';
+  }
+  if (std::optional<std::string_view> install = project.manager.install_command()) {
+    text += "  ";
+    text += *install;
+    text += '\n';
+  }
+
+  const std::string run = std::string(project.manager.run_command());
+  if (project.framework_version == FrameworkVersion::kV2) {
+    text += "  " + run + " kodra android init\n";
+    text += "\n";
+    text += "For Desktop development, run:\n";
+    text += "  " + run + " kodra dev\n";
+    text += "\n";
+    text += "For Android development, run:\n";
+    text += "  " + run + " kodra android dev\n";
+    text += "\n";
+  } else {
+    text += "  " + run + " kodra dev\n";
+    text += "\n";
+  }
+  out(text);
+}
+
+}  // namespace kodra

@@ -1,0 +1,20 @@
+// The closing block of a successful run: "Template created!", the missing-dependency report,
+// and the commands that enter the project, install it and start development. Everything
+// goes to `out`; nothing here can fail.
+#pragma once
+
+#include <string_view>
+
+#include "deps/probe_runner.h"
+#include "lib/output.h"
+#include "lib/project.h"
+
+namespace kodra {
+
+// "Template created!" is written before any tool is probed, so it shows while they run.
+// `cwd` is the directory the run started in; no cd line is printed when the project was
+// written there.
+void print_next_steps(const Project& project, std::string_view cwd, const Sink& out,
+                      ProbeRunner& runner);
+
+}  // namespace kodra

@@ -1,0 +1,40 @@
+#include "lib/paths.h"
+
+#include <vector>
+
+namespace kodra {
+namespace {
+
+std::vector<std::string_view> components(std::string_view path) {
+  std::vector<std::string_view> parts;
+  // The root and a leading "." are the only places where a separator or a "." carries
+  // meaning: they tell an absolute path and an explicitly relative one from a bare name.
+  if (path.starts_with('/')) {
+    parts.push_back("/");
+  } else if (path == "." || path.starts_with("./")) {
+    parts.push_back(".");
+  }
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+bool same_path(std::string_view a, std::string_view b) { return components(a) == components(b); }
+
+std::string join_path(std::string_view cwd, std::string_view name) {
+  if (name.starts_with('/')) return std::string(name);
+  std::string joined(cwd);
+  if (!joined.ends_with('/')) joined += '/';
+  joined += name;
+  return joined;
+}
+
+}  // namespace kodra

@@ -1,0 +1,19 @@
+// Path texts as the closing message and the overwrite question compare them: component by
+// component, without touching the file system, so "/a//b/./c/" and "/a/b/c" are the same
+// path while ".." is never resolved.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kodra {
+
+// True when both paths have the same components. Repeated separators, a trailing separator
+// and "." components after the first are ignored; a leading "/" or a leading "." counts.
+bool same_path(std::string_view a, std::string_view b);
+
+// `name` below `cwd`; an absolute `name` replaces `cwd`. An empty `name` gives `cwd` with a
+// trailing separator.
+std::string join_path(std::string_view cwd, std::string_view name);
+
+}  // namespace kodra
