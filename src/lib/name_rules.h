@@ -1,0 +1,26 @@
+// The rules for the names a project is given: whether a text is an acceptable package name,
+// the package name suggested for a project name, and the default application identifier.
+// Pure functions over UTF-8 text; malformed bytes count as characters that are neither
+// letters nor digits and pass through the derivation unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kodra {
+
+inline constexpr std::string_view kPackageNameRejection =
+    "Package name should only include lowercase alphanumeric character and hyphens \"-\" and "
+    "doesn't start with numbers";
+
+// Not empty, not starting with an ASCII digit, made only of alphabetic or numeric
+// characters, "-" and "_", and holding no upper-case character.
+bool is_valid_package_name(std::string_view name);
+
+// The suggestion for a project name; it is not guaranteed to pass is_valid_package_name.
+std::string derive_package_name(std::string_view project_name);
+
+// "com." + package name + ".app".
+std::string default_identifier(std::string_view package_name);
+
+}  // namespace kodra

@@ -1,0 +1,98 @@
+#include "lib/target_dir.h"
+
+#include <vector>
+
+#include "lib/dir_ops.h"
+#include "lib/paths.h"
+
+namespace kodra {
+
+namespace {
+
+Status clear_open_directory(Directory& dir) {
+  while (true) {
+    Result<std::optional<DirEntry>> next = dir.next();
+    // An entry that cannot be read is passed over; the listing ends there.
+    if (!next || !*next) return {};
+    const DirEntry& entry = **next;
+    bool is_dir = entry.kind == EntryKind::kDirectory;
+    if (entry.kind == EntryKind::kUnknown) {
+      Result<bool> queried = dir.is_directory(entry.name);
+      if (!queried) return fail(std::move(queried.error()));
+      is_dir = *queried;
+    }
+    if (is_dir && entry.name == ".git") continue;
+    if (is_dir) {
+      Result<std::optional<Directory>> child = dir.open_child(entry.name);
+      if (!child) return fail(std::move(child.error()));
+      // Replaced by a link or a file since it was listed: remove that instead of following.
+      if (!*child) {
+        Status removed = dir.remove_file(entry.name);
+        if (!removed) return removed;
+        continue;
+      }
+      Status cleared = clear_open_directory(**child);
+      if (!cleared) return cleared;
+      child->reset();
+      Status removed = dir.remove_directory(entry.name);
+      if (!removed) return removed;
+    } else {
+      Status removed = dir.remove_file(entry.name);
+      if (!removed) return removed;
+    }
+  }
+}
+
+std::vector<std::string_view> named_components(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+Result<TargetState> examine_target(const std::string& target_dir) {
+  if (!path_exists(target_dir)) return TargetState::kAbsent;
+  Result<Directory> dir = Directory::open(target_dir);
+  if (!dir) return fail(std::move(dir.error()));
+  Result<std::optional<DirEntry>> first = dir->next();
+  if (first && !*first) return TargetState::kEmpty;
+  return TargetState::kNonEmpty;
+}
+
+Status prepare_target(const std::string& target_dir) {
+  if (!path_exists(target_dir)) {
+    // A directory that cannot be made shows up as the first write's failure instead.
+    (void)create_directories(target_dir);
+    return {};
+  }
+  return clear_directory(target_dir);
+}
+
+Status clear_directory(const std::string& dir) {
+  Result<Directory> opened = Directory::open(dir);
+  if (!opened) return fail(std::move(opened.error()));
+  return clear_open_directory(*opened);
+}
+
+std::string overwrite_label(const std::string& target_dir, const std::string& cwd) {
+  if (same_path(target_dir, cwd)) return "Current";
+  const std::vector<std::string_view> parts = named_components(target_dir);
+  if (!parts.empty() && parts.back() != "..") return std::string(parts.back());
+  // A path ending in ".." names a directory only the file system can tell.
+  Result<std::string> resolved = resolve_path(target_dir);
+  if (resolved) {
+    const std::vector<std::string_view> real_parts = named_components(*resolved);
+    if (!real_parts.empty()) return std::string(real_parts.back());
+  }
+  return "Parent";
+}
+
+}  // namespace kodra
