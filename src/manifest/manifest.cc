@@ -8,8 +8,8 @@ namespace {
 
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // Trims Unicode white space from both ends. Decoding runs from the front so that the end
@@ -63,7 +63,8 @@ Result<Manifest> Manifest::parse(std::string_view text) {
     std::string_view value = line.substr(first + 1);
     value = trim(value.substr(0, value.find('=')));
 
-    if (key.empty()) return fail("parsing manifest: key is empty in line " + std::to_string(line_number));
+    if (key.empty())
+      return fail("parsing manifest: key is empty in line " + std::to_string(line_number));
     if (value.empty()) {
       return fail("parsing manifest: value is empty in line " + std::to_string(line_number));
     }

@@ -67,8 +67,8 @@ std::optional<std::string> utf8_error(std::string_view bytes) {
   const Utf8Check check = check_utf8(bytes);
   if (check.valid) return std::nullopt;
   if (check.error_len) {
-    return "invalid utf-8 sequence of " + std::to_string(*check.error_len) +
-           " bytes from index " + std::to_string(check.valid_up_to);
+    return "invalid utf-8 sequence of " + std::to_string(*check.error_len) + " bytes from index " +
+           std::to_string(check.valid_up_to);
   }
   return "incomplete utf-8 byte sequence from index " + std::to_string(check.valid_up_to);
 }

@@ -20,7 +20,8 @@ TEST(Utf8Test, ErrorAndLossyAgreeOnMaximalSubparts) {
   const Utf8Case cases[] = {
       {"", std::nullopt, ""},
       {"plain ascii", std::nullopt, "plain ascii"},
-      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", std::nullopt, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", std::nullopt,
+       "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
       {"\xF4\x8F\xBF\xBF", std::nullopt, "\xF4\x8F\xBF\xBF"},  // U+10FFFF
       {"\xED\x9F\xBF", std::nullopt, "\xED\x9F\xBF"},          // U+D7FF, just below surrogates
       // Lone continuation byte and bytes that never start a sequence.
@@ -40,9 +41,15 @@ TEST(Utf8Test, ErrorAndLossyAgreeOnMaximalSubparts) {
       {"\xF4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0",
        kReplacement + kReplacement + kReplacement + kReplacement},
       // A good prefix broken by a non-continuation byte: the prefix is one subpart.
-      {"\xE2\x82" "A", "invalid utf-8 sequence of 2 bytes from index 0", kReplacement + "A"},
-      {"\xF0\x9F\x98" "A", "invalid utf-8 sequence of 3 bytes from index 0", kReplacement + "A"},
-      {"\xF0\x9F" "AB", "invalid utf-8 sequence of 2 bytes from index 0", kReplacement + "AB"},
+      {"\xE2\x82"
+       "A",
+       "invalid utf-8 sequence of 2 bytes from index 0", kReplacement + "A"},
+      {"\xF0\x9F\x98"
+       "A",
+       "invalid utf-8 sequence of 3 bytes from index 0", kReplacement + "A"},
+      {"\xF0\x9F"
+       "AB",
+       "invalid utf-8 sequence of 2 bytes from index 0", kReplacement + "AB"},
       // Truncated at the end: incomplete, one replacement for the whole tail.
       {"ok\xC3", "incomplete utf-8 byte sequence from index 2", "ok" + kReplacement},
       {"\xE2\x82", "incomplete utf-8 byte sequence from index 0", kReplacement},

@@ -13,7 +13,9 @@ namespace {
 
 // The lexer reads bytes; a byte of 0x80 or more stands for the Latin-1 character with the
 // same code, so these classes follow Latin-1 rather than UTF-8.
-bool is_space(unsigned char b) { return (b >= 0x09 && b <= 0x0D) || b == 0x20 || b == 0x85 || b == 0xA0; }
+bool is_space(unsigned char b) {
+  return (b >= 0x09 && b <= 0x0D) || b == 0x20 || b == 0x85 || b == 0xA0;
+}
 
 bool is_letter(unsigned char b) {
   if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) return true;
@@ -38,11 +40,21 @@ void append_escaped(std::string& out, std::string_view bytes) {
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
     switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
       default:
         if (b < 0x20 || b >= 0x7F) {
           char hex[5];
@@ -171,14 +183,22 @@ void dump_nodes(std::string& out, const std::vector<Node>& nodes) {
 
 std::string display(const Token& token) {
   switch (token.kind) {
-    case TokenKind::TagOpen: return "{%";
-    case TokenKind::TagClose: return "%}";
-    case TokenKind::Bang: return "!";
-    case TokenKind::If: return "if";
-    case TokenKind::Else: return "else";
-    case TokenKind::EndIf: return "endif";
-    case TokenKind::Variable: return utf8_lossy(token.bytes) + " (variable)";
-    case TokenKind::Text: return "(text)";
+    case TokenKind::TagOpen:
+      return "{%";
+    case TokenKind::TagClose:
+      return "%}";
+    case TokenKind::Bang:
+      return "!";
+    case TokenKind::If:
+      return "if";
+    case TokenKind::Else:
+      return "else";
+    case TokenKind::EndIf:
+      return "endif";
+    case TokenKind::Variable:
+      return utf8_lossy(token.bytes) + " (variable)";
+    case TokenKind::Text:
+      return "(text)";
     case TokenKind::Invalid:
       return "invalid token " + latin1_char(static_cast<unsigned char>(token.bytes[0])) + " at " +
              std::to_string(token.position);
@@ -223,9 +243,12 @@ std::vector<Token> lex(std::string_view source) {
         while (end < size && continues_identifier(byte(end))) ++end;
         const std::string_view word = source.substr(pos, end - pos);
         TokenKind kind = TokenKind::Variable;
-        if (word == "if") kind = TokenKind::If;
-        else if (word == "else") kind = TokenKind::Else;
-        else if (word == "endif") kind = TokenKind::EndIf;
+        if (word == "if")
+          kind = TokenKind::If;
+        else if (word == "else")
+          kind = TokenKind::Else;
+        else if (word == "endif")
+          kind = TokenKind::EndIf;
         tokens.push_back({kind, word});
         pos = end;
       } else {
@@ -328,7 +351,8 @@ std::expected<void, std::string> evaluate(const std::vector<Node>& nodes,
 
 }  // namespace
 
-std::expected<std::string, std::string> render(std::string_view source, const Variables& variables) {
+std::expected<std::string, std::string> render(std::string_view source,
+                                               const Variables& variables) {
   const std::vector<internal::Token> tokens = internal::lex(source);
   auto nodes = internal::parse(tokens);
   if (!nodes) return std::unexpected(std::move(nodes.error()));

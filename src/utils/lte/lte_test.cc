@@ -85,7 +85,9 @@ TEST(LteRenderTest, Conditionals) {
       {"{% if a b %}.{% endif %}", {{"a", "1"}, {"b", "B"}}, "B."},
       // Only the taken branch is evaluated.
       {"{% if v2 %}{% missing %}{% endif %}", {{"v2", "false"}}, ""},
-      {"{% if v2 %}{% missing %}{% endif %}", {{"v2", "true"}}, Err("Unrecognized variable: missing")},
+      {"{% if v2 %}{% missing %}{% endif %}",
+       {{"v2", "true"}},
+       Err("Unrecognized variable: missing")},
       {"{% if v2 %}a{% else %}{% gone %}{% endif %}", {{"v2", "true"}}, "a"},
       {"{% if \xE9 %}{% endif %}", {}, Err("incomplete utf-8 byte sequence from index 0")},
       {"{% if f %}{% \xE9 %}{% endif %}", {{"f", "false"}}, ""},
@@ -201,7 +203,8 @@ TEST(LteLexTest, DisplayTexts) {
   const auto tokens = internal::lex("{% if ! na\xFFme else endif @ %}text");
   std::string shown;
   for (const internal::Token& token : tokens) shown += internal::display(token) + "|";
-  EXPECT_EQ(shown, "{%|if|!|na\xEF\xBF\xBDme (variable)|else|endif|invalid token @ at 26|%}|(text)|");
+  EXPECT_EQ(shown,
+            "{%|if|!|na\xEF\xBF\xBDme (variable)|else|endif|invalid token @ at 26|%}|(text)|");
 }
 
 TEST(LteParseTest, NodeDumps) {
@@ -214,8 +217,7 @@ TEST(LteParseTest, NodeDumps) {
       {"{% if a %}{% endif %}", "if(a){}"},
       {"{% if a %}{% if !b %}x{% else %}y{% endif %}{% endif %}z",
        "if(a){if(!b){\"x\"}else{\"y\"}} \"z\""},
-      {"{% if a %}x{% else %}{% if b %}y{% endif %}{% endif %}",
-       "if(a){\"x\"}else{if(b){\"y\"}}"},
+      {"{% if a %}x{% else %}{% if b %}y{% endif %}{% endif %}", "if(a){\"x\"}else{if(b){\"y\"}}"},
       // Tags are skipped, not paired.
       {"{% if a x endif %}", "if(a){$x}"},
       {"a{% endif %}b", "\"a\""},
