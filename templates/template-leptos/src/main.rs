@@ -1,0 +1,10 @@
+mod app;
+
+use app::App;
+use leptos::prelude::*;
+
+fn main() {
+    // Panics in WebAssembly are silent unless they are forwarded to the browser console.
+    console_error_panic_hook::set_once();
+    mount_to_body(App);
+}
