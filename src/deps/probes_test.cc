@@ -1,0 +1,118 @@
+#include "deps/probes.h"
+
+#include <gtest/gtest.h>
+
+#include "deps/fake_tools_testing.h"
+
+namespace kodra {
+namespace {
+
+using testing::Answer;
+using testing::FakeTools;
+using Calls = std::vector<std::string>;
+
+TEST(CommandSucceedsTest, OnlyAZeroExitCounts) {
+  FakeTools tools;
+  tools.add("ok", {0, ""});
+  tools.add("fails", {1, "ok anyway\n"});
+  tools.add_script("killed", "kill -KILL $$");
+  SystemProbeRunner runner = tools.runner();
+  EXPECT_TRUE(command_succeeds(runner, "ok", "-V"));
+  EXPECT_FALSE(command_succeeds(runner, "fails", "-V"));
+  EXPECT_FALSE(command_succeeds(runner, "killed", "-V"));
+  EXPECT_FALSE(command_succeeds(runner, "absent", "-V"));
+  EXPECT_EQ(tools.calls(), (Calls{"ok -V", "fails -V", "killed -V"}));
+}
+
+TEST(CommandSucceedsTest, AHangingToolCountsAsAbsent) {
+  FakeTools tools;
+  tools.add_script("hangs", "exec sleep 60");
+  SystemProbeRunner runner = tools.runner(std::chrono::milliseconds(200));
+  EXPECT_FALSE(command_succeeds(runner, "hangs", "-V"));
+}
+
+// cargo answers `-V` and, when given, `kodra -V` with the subcommand's answer.
+void add_cargo(FakeTools& tools, const Answer& subcommand) {
+  tools.add_script("cargo", "case \"$1\" in kodra) " + testing::answer_text(tools, subcommand) +
+                                ";; *) exit 0;; esac");
+}
+
+TEST(FrameworkCliMatchesTest, JudgesTheToolThatRan) {
+  struct Case {
+    const char* what;
+    std::optional<Answer> cargo_subcommand;  // nothing: no cargo on the path
+    std::optional<Answer> kodra;             // nothing: no kodra program
+    FrameworkVersion version;
+    bool matches;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"subcommand v2", Answer{0, "kodra-cli 2.1.0\n"}, std::nullopt, FrameworkVersion::kV2, true,
+       {"cargo kodra -V"}},
+      {"subcommand v2 asked for v1", Answer{0, "kodra-cli 2.1.0\n"}, std::nullopt,
+       FrameworkVersion::kV1, false, {"cargo kodra -V"}},
+      {"subcommand v1", Answer{0, "kodra-cli 1.6.3\n"}, std::nullopt, FrameworkVersion::kV1, true,
+       {"cargo kodra -V"}},
+      {"subcommand missing, program present", Answer{101, "kodra-cli 2.1.0\n"},
+       Answer{0, "kodra-cli 2.1.0\n"}, FrameworkVersion::kV2, false, {"cargo kodra -V"}},
+      {"no cargo, program matches", std::nullopt, Answer{0, "kodra-cli 2.0.0\n"},
+       FrameworkVersion::kV2, true, {"kodra -V"}},
+      {"no cargo, program fails", std::nullopt, Answer{1, "kodra-cli 2.0.0\n"},
+       FrameworkVersion::kV2, false, {"kodra -V"}},
+      {"neither", std::nullopt, std::nullopt, FrameworkVersion::kV2, false, {}},
+      {"no space", Answer{0, "kodra-cli-2.1.0\n"}, std::nullopt, FrameworkVersion::kV2, false,
+       {"cargo kodra -V"}},
+      {"empty output", Answer{0, ""}, std::nullopt, FrameworkVersion::kV2, false,
+       {"cargo kodra -V"}},
+      {"only the first space counts", Answer{0, "kodra cli 2.1.0\n"}, std::nullopt,
+       FrameworkVersion::kV2, false, {"cargo kodra -V"}},
+      {"invalid utf-8 before the space", Answer{0, "\xff\xc3 2.0.0\n"}, std::nullopt,
+       FrameworkVersion::kV2, true, {"cargo kodra -V"}},
+      {"invalid utf-8 after the space", Answer{0, "kodra-cli \xff" "2.0\n"}, std::nullopt,
+       FrameworkVersion::kV2, false, {"cargo kodra -V"}},
+  };
+  for (const Case& c : cases) {
+    FakeTools tools;
+    if (c.cargo_subcommand) add_cargo(tools, *c.cargo_subcommand);
+    if (c.kodra) tools.add("kodra", *c.kodra);
+    SystemProbeRunner runner = tools.runner();
+    EXPECT_EQ(framework_cli_matches(runner, c.version), c.matches) << c.what;
+    EXPECT_EQ(tools.calls(), c.calls) << c.what;
+  }
+}
+
+TEST(FrameworkCliMatchesTest, ACargoEndedBySignalDoesNotFallBack) {
+  FakeTools tools;
+  tools.add_script("cargo", "kill -TERM $$");
+  tools.add("kodra", {0, "kodra-cli 2.1.0\n"});
+  SystemProbeRunner runner = tools.runner();
+  EXPECT_FALSE(framework_cli_matches(runner, FrameworkVersion::kV2));
+  EXPECT_EQ(tools.calls(), Calls{"cargo kodra -V"});
+}
+
+TEST(Wasm32TargetInstalledTest, JudgesByStandardOutputOnly) {
+  struct Case {
+    const char* what;
+    std::string script;  // empty: no rustup
+    bool installed;
+  };
+  const Case cases[] = {
+      {"listed", "printf 'x86_64-unknown-linux-gnu\\nwasm32-unknown-unknown\\n'", true},
+      {"listed, failing status", "echo wasm32-unknown-unknown; exit 1", true},
+      {"listed inside invalid utf-8", "printf '\\377wasm32-unknown-unknown\\377'", true},
+      {"other targets", "echo x86_64-unknown-linux-gnu; echo wasm32-wasip1", false},
+      {"only on standard error", "echo wasm32-unknown-unknown >&2", false},
+      {"not startable", "", false},
+  };
+  for (const Case& c : cases) {
+    FakeTools tools;
+    if (!c.script.empty()) tools.add_script("rustup", c.script);
+    SystemProbeRunner runner = tools.runner();
+    EXPECT_EQ(wasm32_target_installed(runner), c.installed) << c.what;
+    EXPECT_EQ(tools.calls(), c.script.empty() ? Calls{} : Calls{"rustup target list --installed"})
+        << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kodra
