@@ -58,6 +58,9 @@ class EmbeddedAssets {
 
   std::size_t size() const { return entries_.size(); }
 
+  // The table itself, in lookup order.
+  std::span<const EmbeddedEntry> entries() const { return entries_; }
+
   // The template tree of this build.
   static const EmbeddedAssets& templates();
 

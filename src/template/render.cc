@@ -92,8 +92,7 @@ Status write_tree(const EmbeddedAssets& store, std::string_view top, const Proje
   for (std::string_view path : store.iter()) {
     // A top-level file has no directory to belong to.
     if (path.size() <= top.size() || !path.starts_with(top) || path[top.size()] != '/') continue;
-    Status written =
-        write_from_store(store, path, path.substr(top.size() + 1), project, variables);
+    Status written = write_from_store(store, path, path.substr(top.size() + 1), project, variables);
     if (!written) return written;
   }
   return {};

@@ -1,0 +1,361 @@
+#include "template/render.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "assets/embedded_assets.h"
+#include "lib/project.h"
+#include "template/render_testing.h"
+#include "template/template.h"
+
+const kodra::EmbeddedAssets& fixture_store_render();
+const kodra::EmbeddedAssets& fixture_store_bare();
+
+namespace kodra {
+namespace {
+
+using testing::list_files;
+using testing::make_project;
+using testing::read_file;
+using testing::ScratchDir;
+
+TEST(RenderNamesTest, LibName) {
+  struct Case {
+    const char* package;
+    const char* lib;
+  } cases[] = {
+      {"kodra-app", "kodra_app_lib"},   {"a--b-", "a__b__lib"},
+      {"plain", "plain_lib"},           {"", "_lib"},
+      {"my_app.x-Y", "my_app.x_Y_lib"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lib_name(c.package), c.lib) << c.package;
+}
+
+TEST(RenderNamesTest, ProjectNamePascalCase) {
+  struct Case {
+    const char* name;
+    const char* pascal;
+  } cases[] = {
+      {"kodra-app", "KodraApp"},
+      {"my-cool_app", "MyCoolApp"},
+      {"my app", "My app"},
+      {"app-", "App"},
+      {"a--b", "A-b"},
+      {"-x", "-x"},
+      {"_x_y", "_xY"},
+      {"\xc3\xa9"
+       "clair",
+       "\xc3\xa9"
+       "clair"},
+      {"x-\xc3\xa9t\xc3\xa9", "X\xc3\xa9t\xc3\xa9"},
+      {"ALL-CAPS", "ALLCAPS"},
+      {"a-1b", "A1b"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(project_name_pascal_case(c.name), c.pascal) << c.name;
+}
+
+TEST(RenderNamesTest, OutputNameRules) {
+  const auto npm = PackageManager::kNpm;
+  const auto cargo = PackageManager::kCargo;
+  const auto v1 = FrameworkVersion::kV1;
+  const auto v2 = FrameworkVersion::kV2;
+  struct Case {
+    const char* stored;
+    PackageManager manager;
+    FrameworkVersion version;
+    std::optional<OutputName> expected;
+  } cases[] = {
+      {".manifest", npm, v2, std::nullopt},
+      {"_gitignore", npm, v2, OutputName{".gitignore", false}},
+      {"plain.txt", npm, v2, OutputName{"plain.txt", false}},
+      {"Cargo.toml.lte", npm, v2, OutputName{"Cargo.toml", true}},
+      {".lte", npm, v2, OutputName{"", true}},
+      {"lte", npm, v2, OutputName{"lte", false}},
+      {"x.LTE", npm, v2, OutputName{"x.LTE", false}},
+      {"x.lte.txt", npm, v2, OutputName{"x.lte.txt", false}},
+      {"%(v1)%kodra.conf.json.lte", npm, v1, OutputName{"kodra.conf.json", true}},
+      {"%(v1)%kodra.conf.json.lte", npm, v2, std::nullopt},
+      {"%(v2)%lib.rs.lte", cargo, v2, OutputName{"lib.rs", true}},
+      {"%(v2)%lib.rs.lte", cargo, v1, std::nullopt},
+      // The first tag in v1, v2 order decides, wherever the words stand.
+      {"%(v1-v2)%x", npm, v1, OutputName{"x", false}},
+      {"%(v1-v2)%x", npm, v2, std::nullopt},
+      {"%(v2-v1)%x", npm, v2, std::nullopt},
+      {"%(v1-npm)%x", npm, v1, OutputName{"x", false}},
+      {"%(v1-npm)%x", PackageManager::kPnpm, v1, std::nullopt},
+      {"%(v1-npm)%x", npm, v2, std::nullopt},
+      {"%(pnpm-yarn-npm-deno-bun)%package.json.lte", npm, v2, OutputName{"package.json", true}},
+      {"%(pnpm-yarn-npm-deno-bun)%package.json.lte", cargo, v2, std::nullopt},
+      {"%(pnpm-yarn-npm-deno-bun)%package.json.lte", PackageManager::kDotnet, v1, std::nullopt},
+      // An empty filter leaves one empty word, which names no manager.
+      {"%()%x", npm, v2, std::nullopt},
+      {"%(-)%x", npm, v2, std::nullopt},
+      {"%(v2-)%x", npm, v2, std::nullopt},
+      // Manager names are compared whole.
+      {"%(np)%x", npm, v2, std::nullopt},
+      {"%(NPM)%x", npm, v2, std::nullopt},
+      // The name ends at a further ")%".
+      {"%(cargo)%a)%b", cargo, v2, OutputName{"a", false}},
+      {"%(cargo)%a.lte)%b", cargo, v2, OutputName{"a", true}},
+      // Without a closing ")%" the name is ordinary.
+      {"%(v1", npm, v2, OutputName{"%(v1", false}},
+      {"%(", npm, v2, OutputName{"%(", false}},
+      {"%()", npm, v2, OutputName{"%()", false}},
+      {"x%(v1)%y", npm, v2, OutputName{"x%(v1)%y", false}},
+      // The ".manifest" and "_gitignore" names are recognised before any filter only.
+      {"%(v2)%_gitignore", npm, v2, OutputName{"_gitignore", false}},
+      {"%(v2)%.manifest", npm, v2, OutputName{".manifest", false}},
+      {"{% project_name_pascal_case %}.csproj", npm, v2,
+       OutputName{"{% project_name_pascal_case %}.csproj", false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " " + std::string(c.manager.name()) + " " +
+                 std::string(c.version.tag()));
+    std::optional<OutputName> got = output_name(c.stored, c.manager, c.version);
+    EXPECT_EQ(got.has_value(), c.expected.has_value());
+    if (got && c.expected) {
+      EXPECT_EQ(got->name, c.expected->name);
+      EXPECT_EQ(got->render_content, c.expected->render_content);
+    }
+  }
+}
+
+bool put(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::string error_of(const Status& status) {
+  return status ? std::string("success") : status.error().to_string();
+}
+
+// The files every render of the fixture's vanilla template writes, whatever the manager
+// and version.
+const std::set<std::string> kVanillaAlways = {
+    "src-kodra/.gitignore", "src-kodra/conf.json",
+    "src-kodra/icon.png",   ".gitignore",
+    "%(unclosed.txt",       "KodraApp.txt",
+    "assets/kodra.svg",     "plain.lte.txt",
+    "src/main.js",          "src/{% project_name %}/x.txt",
+    "styles.css",
+};
+
+TEST(RenderTest, WritesTheFilesTheNameRulesAdmit) {
+  struct Case {
+    PackageManager manager;
+    FrameworkVersion version;
+    std::set<std::string> extra;
+  } cases[] = {
+      {PackageManager::kNpm, FrameworkVersion::kV1, {"package.json", "both.txt", "v1npm.txt"}},
+      {PackageManager::kNpm,
+       FrameworkVersion::kV2,
+       {"package.json", "src-kodra/capabilities/default.json"}},
+      {PackageManager::kPnpm, FrameworkVersion::kV1, {"package.json", "both.txt"}},
+      {PackageManager::kCargo, FrameworkVersion::kV1, {"both.txt"}},
+      {PackageManager::kCargo, FrameworkVersion::kV2, {"src-kodra/capabilities/default.json"}},
+      {PackageManager::kDotnet, FrameworkVersion::kV2, {"src-kodra/capabilities/default.json"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.manager.name()) + " " + std::string(c.version.tag()));
+    ScratchDir dir;
+    Project project = make_project(Template::kVanilla, c.manager, c.version, dir.path());
+    ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+    std::set<std::string> expected = kVanillaAlways;
+    expected.insert(c.extra.begin(), c.extra.end());
+    EXPECT_EQ(list_files(project.target_dir), expected);
+    // Directories exist only for files that were written.
+    EXPECT_EQ(std::filesystem::exists(project.target_dir + "/src-kodra/capabilities"),
+              c.version == FrameworkVersion::kV2);
+  }
+}
+
+TEST(RenderTest, RendersContentsAndNamesWithTheProjectsValues) {
+  ScratchDir dir;
+  Project project = make_project(Template::kVanilla, PackageManager::kPnpm, FrameworkVersion::kV2,
+                                 dir.path(), "my-cool_app");
+  ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+  const std::string& root = project.target_dir;
+  EXPECT_EQ(read_file(root + "/src-kodra/conf.json"),
+            "v2 com.my-cool_app.app dev= before=pnpm dev build= dist=../dist global=false "
+            "lib=my_cool_app_lib\n");
+  EXPECT_EQ(read_file(root + "/MyCoolApp.txt"), "my-cool_app\nbody { color: red; }\n");
+  EXPECT_EQ(read_file(root + "/package.json"), "{\"name\": \"my-cool_app\"}\n");
+  EXPECT_EQ(read_file(root + "/src/main.js"), "core\n");
+  EXPECT_EQ(read_file(root + "/.gitignore"), "node_modules\n");
+  EXPECT_EQ(read_file(root + "/src-kodra/.gitignore"), "/target/\n");
+  // Files without ".lte" are copied byte for byte, lte tags and invalid UTF-8 included.
+  EXPECT_EQ(read_file(root + "/plain.lte.txt"), "{% nope %}\n");
+  EXPECT_EQ(read_file(root + "/src-kodra/icon.png"),
+            std::string("\x89PNG\r\n\x1a\n\x00\xff{% x %}", 17));
+  // The template's own file first, the shared asset directly after it.
+  EXPECT_EQ(read_file(root + "/styles.css"), "/* own */\n/* shared */\n");
+  EXPECT_EQ(read_file(root + "/assets/kodra.svg"), "<svg>kodra</svg>\n");
+}
+
+TEST(RenderTest, ManifestValuesFollowManagerAndVersion) {
+  struct Case {
+    PackageManager manager;
+    FrameworkVersion version;
+    const char* conf;
+  } cases[] = {
+      {PackageManager::kNpm, FrameworkVersion::kV1, "v1 kodra-app dev=../src\n"},
+      {PackageManager::kNpm, FrameworkVersion::kV2,
+       "v2 com.kodra-app.app dev= before=npm run dev build= dist=../dist global=false "
+       "lib=kodra_app_lib\n"},
+      {PackageManager::kDeno, FrameworkVersion::kV2,
+       "v2 com.kodra-app.app dev= before=deno task dev build= dist=../dist global=false "
+       "lib=kodra_app_lib\n"},
+      {PackageManager::kDotnet, FrameworkVersion::kV2,
+       "v2 com.kodra-app.app dev= before=cargo dev build= dist=../dist global=false "
+       "lib=kodra_app_lib\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.manager.name()) + " " + std::string(c.version.tag()));
+    ScratchDir dir;
+    Project project = make_project(Template::kVanilla, c.manager, c.version, dir.path());
+    ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+    EXPECT_EQ(read_file(project.target_dir + "/src-kodra/conf.json"), c.conf);
+    EXPECT_EQ(read_file(project.target_dir + "/src/main.js"),
+              c.version == FrameworkVersion::kV1 ? "kodra\n" : "core\n");
+  }
+}
+
+TEST(RenderTest, GlobalFlagIsTrueOnlyWhenTheManifestSaysSo) {
+  struct Case {
+    Template t;
+    const char* flag;
+  } cases[] = {{Template::kSolidTs, "true\n"}, {Template::kYew, "false\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t.key());
+    ScratchDir dir;
+    Project project = make_project(c.t, PackageManager::kCargo, FrameworkVersion::kV2, dir.path());
+    ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+    EXPECT_EQ(read_file(project.target_dir + "/global.txt"), c.flag);
+  }
+}
+
+TEST(RenderTest, StoreWithoutSharedStylesheetGivesEmptyStyles) {
+  ScratchDir dir;
+  Project project =
+      make_project(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
+  ASSERT_EQ(error_of(project.template_.render(project, fixture_store_bare())), "success");
+  EXPECT_EQ(list_files(project.target_dir), std::set<std::string>{"s.txt"});
+  EXPECT_EQ(read_file(project.target_dir + "/s.txt"), "[]\n");
+}
+
+TEST(RenderTest, RenderingTwiceReplacesFilesAndAppendsAssetsAgain) {
+  ScratchDir dir;
+  Project project =
+      make_project(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
+  const EmbeddedAssets& store = fixture_store_render();
+  ASSERT_EQ(error_of(project.template_.render(project, store)), "success");
+  const std::string& root = project.target_dir;
+  ASSERT_TRUE(put(root + "/foreign.txt", "mine\n"));
+  ASSERT_TRUE(put(root + "/src-kodra/conf.json", "edited and much longer\n"));
+  const std::set<std::string> first = list_files(root);
+
+  ASSERT_EQ(error_of(project.template_.render(project, store)), "success");
+  EXPECT_EQ(list_files(root), first);
+  EXPECT_EQ(read_file(root + "/foreign.txt"), "mine\n");
+  EXPECT_EQ(read_file(root + "/src-kodra/conf.json"),
+            "v2 com.kodra-app.app dev= before=npm run dev build= dist=../dist global=false "
+            "lib=kodra_app_lib\n");
+  // The template pass rewrote styles.css before the asset was appended again...
+  EXPECT_EQ(read_file(root + "/styles.css"), "/* own */\n/* shared */\n");
+  // ...while an asset of its own destination grows with every render.
+  EXPECT_EQ(read_file(root + "/assets/kodra.svg"), "<svg>kodra</svg>\n<svg>kodra</svg>\n");
+}
+
+const std::set<std::string> kFixtureSkeleton = {
+    "src-kodra/.gitignore",
+    "src-kodra/conf.json",
+    "src-kodra/icon.png",
+    "src-kodra/capabilities/default.json",
+};
+
+std::set<std::string> with_skeleton(std::set<std::string> files) {
+  files.insert(kFixtureSkeleton.begin(), kFixtureSkeleton.end());
+  return files;
+}
+
+TEST(RenderTest, StopsAtTheFirstErrorLeavingWhatWasWritten) {
+  struct Case {
+    Template t;
+    std::string message;
+    std::set<std::string> left;
+  } cases[] = {
+      // Failures before the first write leave the directory as it was.
+      {Template::kVue, "Failed to get manifest bytes", {}},
+      {Template::kVueTs, "parsing manifest: key is empty in line 2", {}},
+      {Template::kReact, "invalid utf-8 sequence of 1 bytes from index 32", {}},
+      {Template::kReactTs, "Unrecognized variable: styles", {}},
+      // Later failures keep the skeleton and every file written before them.
+      {Template::kSolid, "Unrecognized variable: nope", with_skeleton({})},
+      {Template::kSvelteTs, "Unrecognized variable: pkg_manager_run_command",
+       with_skeleton({"a.txt"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t.key());
+    ScratchDir dir;
+    Project project = make_project(c.t, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
+    ASSERT_TRUE(std::filesystem::create_directory(project.target_dir));
+    EXPECT_EQ(error_of(project.template_.render(project, fixture_store_render())), c.message);
+    EXPECT_EQ(list_files(project.target_dir), c.left);
+  }
+}
+
+TEST(RenderTest, MissingAssetFailsAfterTheTemplateFiles) {
+  ScratchDir dir;
+  Project project =
+      make_project(Template::kSvelte, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
+  EXPECT_EQ(error_of(project.template_.render(project, fixture_store_render())),
+            "Failed to get asset file bytes: missing.svg");
+  std::set<std::string> files = list_files(project.target_dir);
+  EXPECT_TRUE(files.contains("a.txt"));
+  EXPECT_TRUE(
+      std::includes(files.begin(), files.end(), kFixtureSkeleton.begin(), kFixtureSkeleton.end()));
+  EXPECT_FALSE(files.contains("missing.svg"));
+}
+
+TEST(RenderTest, RenderedNameWithSlashGetsNoDirectoryOfItsOwn) {
+  ScratchDir dir;
+  Project project = make_project(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2,
+                                 dir.path(), "a/b");
+  project.target_dir = dir.path() + "/project";
+  EXPECT_EQ(error_of(project.template_.render(project, fixture_store_render())),
+            "No such file or directory (os error 2)");
+  EXPECT_FALSE(std::filesystem::exists(project.target_dir + "/A"));
+
+  ASSERT_TRUE(std::filesystem::create_directory(project.target_dir + "/A"));
+  ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+  EXPECT_EQ(read_file(project.target_dir + "/A/b.txt"), "a/b\nbody { color: red; }\n");
+}
+
+TEST(RenderTest, UnwritableDirectoryFailsWithTheSystemReason) {
+  ScratchDir dir;
+  Project project =
+      make_project(Template::kVanilla, PackageManager::kPnpm, FrameworkVersion::kV2, dir.path());
+  const std::string& root = project.target_dir;
+  // The project belongs to the unprivileged user; only its "src" directory is closed.
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directories(root + "/src"));
+  ASSERT_EQ(chmod((root + "/src").c_str(), 0555), 0);
+  if (geteuid() == 0) ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
+
+  Status rendered = testing::run_unprivileged(
+      [&] { return project.template_.render(project, fixture_store_render()); });
+  EXPECT_EQ(error_of(rendered), "Permission denied (os error 13)");
+  // The skeleton and the template files listed before "src/main.js" stay.
+  EXPECT_EQ(list_files(root),
+            with_skeleton({"%(unclosed.txt", ".gitignore", "package.json", "plain.lte.txt"}));
+}
+
+}  // namespace
+}  // namespace kodra
