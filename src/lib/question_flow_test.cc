@@ -1,0 +1,262 @@
+#include "lib/question_flow.h"
+
+#include <sys/stat.h>
+
+#include <deque>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "lib/target_dir.h"
+#include "template/render_testing.h"
+
+namespace kodra {
+namespace {
+
+// Answers questions from a script and records what was asked, one line per question:
+// "text:QUESTION[DEFAULT]", "select:QUESTION[item|item]", "confirm:QUESTION".
+class ScriptedPrompter final : public Prompter {
+ public:
+  explicit ScriptedPrompter(std::deque<std::string> answers) : answers_(std::move(answers)) {}
+
+  Result<std::string> text(std::string_view question, std::string_view default_value,
+                           const Validator& validator) override {
+    asked.push_back("text:" + std::string(question) + "[" + std::string(default_value) + "]");
+    while (true) {
+      std::string answer = next();
+      if (answer.empty()) answer = default_value;
+      if (!validator) return answer;
+      std::optional<std::string> rejection = validator(answer);
+      if (!rejection) return answer;
+      asked.push_back("rejected:" + *rejection);
+    }
+  }
+
+  Result<std::size_t> select(std::string_view question,
+                             const std::vector<std::string>& items) override {
+    std::string joined;
+    for (const auto& item : items) joined += (joined.empty() ? "" : "|") + item;
+    asked.push_back("select:" + std::string(question) + "[" + joined + "]");
+    std::string answer = next();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i].rfind(answer, 0) == 0) return i;
+    }
+    ADD_FAILURE() << "no item starts with " << answer;
+    return 0;
+  }
+
+  Result<bool> confirm(std::string_view question) override {
+    asked.push_back("confirm:" + std::string(question));
+    return next() == "y";
+  }
+
+  std::vector<std::string> asked;
+
+ private:
+  std::string next() {
+    if (answers_.empty()) {
+      ADD_FAILURE() << "asked more questions than the script answers";
+      return "";
+    }
+    std::string answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+  std::deque<std::string> answers_;
+};
+
+const char kLanguages[] =
+    "select:Choose which language to use for your frontend[TypeScript / JavaScript - (pnpm, yarn, "
+    "npm, deno, bun)|Rust - (cargo)|.NET - (dotnet)]";
+const char kJsManagers[] = "select:Choose your package manager[pnpm|yarn|npm|deno|bun]";
+const char kFlavor[] = "select:Choose your UI flavor[TypeScript|JavaScript]";
+
+struct FlowCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<PackageManager> detected;
+  std::deque<std::string> answers;
+  std::vector<std::string> asked;
+  // The settled answers as "project|package|identifier|manager|template|version", or the
+  // start of the ending's standard-error text.
+  std::string result;
+};
+
+std::string summary(const Project& p) {
+  return p.project_name + "|" + p.package_name + "|" + p.identifier + "|" +
+         std::string(p.manager.name()) + "|" + std::string(p.template_.key()) + "|" +
+         std::string(p.framework_version.display());
+}
+
+CommandLineOptions options_of(std::vector<std::string> args) {
+  auto parsed = parse_options(std::move(args), "x");
+  EXPECT_TRUE(parsed.has_value());
+  return std::get<CommandLineOptions>(*parsed);
+}
+
+std::string run_flow(const FlowCase& c, const std::string& cwd, std::vector<std::string>* asked) {
+  ScriptedPrompter prompter(c.answers);
+  auto settled = settle_project(options_of(c.args), FlowContext{cwd, c.detected, prompter});
+  *asked = prompter.asked;
+  if (!settled) return settled.error().err;
+  EXPECT_EQ(settled->target_dir, cwd + "/" + settled->project_name);
+  return summary(*settled);
+}
+
+TEST(QuestionFlowTest, SettlesEveryAnswer) {
+  const std::string templates_js =
+      "select:Choose your UI template[Vanilla|Vue - (https://vuejs.org/)|Svelte - "
+      "(https://svelte.dev/)|React - (https://react.dev/)|Solid - (https://solidjs.com/)|Angular - "
+      "(https://angular.dev/)|Preact - (https://preactjs.com/)]";
+  const std::string incompatible = "\x1b[1m\x1b[31merror\x1b[0m: the ";
+  const FlowCase cases[] = {
+      {"yes alone", {"--yes"}, std::nullopt, {}, {},
+       "kodra-app|kodra-app|com.kodra-app.app|pnpm|vanilla|2"},
+      {"yes with npm detected", {"-y"}, PackageManager::kNpm, {}, {},
+       "kodra-app|kodra-app|com.kodra-app.app|npm|vanilla|2"},
+      {"yes with cargo detected", {"-y", "--kodra-version", "1"}, PackageManager::kCargo, {}, {},
+       "kodra-app|kodra-app|com.kodra-app.app|cargo|vanilla|1"},
+      {"yes with dotnet detected", {"-y"}, PackageManager::kDotnet, {}, {},
+       incompatible + "\x1b[32mvanilla\x1b[0m template is not suppported for the \x1b[32mdotnet"},
+      {"yes and dotnet", {"-y", "-m", "dotnet"}, std::nullopt, {}, {},
+       incompatible + "\x1b[32mvanilla\x1b[0m template is not suppported for the \x1b[32mdotnet"},
+      {"yes keeps an invalid suggestion", {"-y", "My!App"}, std::nullopt, {}, {},
+       "My!App|my!app|com.my!app.app|pnpm|vanilla|2"},
+      {"everything asked",
+       {},
+       std::nullopt,
+       {"", "", "TypeScript", "pnpm", "Vanilla", "JavaScript"},
+       {"text:Project name[kodra-app]", "text:Identifier[com.kodra-app.app]", kLanguages,
+        kJsManagers, templates_js, kFlavor},
+       "kodra-app|kodra-app|com.kodra-app.app|pnpm|vanilla|2"},
+      {"a valid name skips the package question",
+       {"my-app", "-m", "npm", "-t", "vue"},
+       std::nullopt,
+       {""},
+       {"text:Identifier[com.my-app.app]"},
+       "my-app|my-app|com.my-app.app|npm|vue|2"},
+      {"the package question suggests and validates",
+       {"My App", "-m", "npm", "-t", "vue", "--identifier", "x.y"},
+       std::nullopt,
+       {"Bad Name", "2app", ""},
+       {"text:Package name[my-app]",
+        "rejected:Package name should only include lowercase alphanumeric character and hyphens "
+        "\"-\" and doesn't start with numbers",
+        "rejected:Package name should only include lowercase alphanumeric character and hyphens "
+        "\"-\" and doesn't start with numbers"},
+       "My App|my-app|x.y|npm|vue|2"},
+      {"blazor asks no manager question", {"a", "--identifier", "i", "-t", "blazor"},
+       std::nullopt, {}, {}, "a|a|i|dotnet|blazor|2"},
+      {"vanilla offers two families",
+       {"a", "--identifier", "i", "-t", "vanilla"},
+       std::nullopt,
+       {"Rust"},
+       {"select:Choose which language to use for your frontend[TypeScript / JavaScript - (pnpm, "
+        "yarn, npm, deno, bun)|Rust - (cargo)]"},
+       "a|a|i|cargo|vanilla|2"},
+      {"vanilla-ts under Rust is refused",
+       {"a", "--identifier", "i", "-t", "vanilla-ts"},
+       std::nullopt,
+       {"Rust"},
+       {"select:Choose which language to use for your frontend[TypeScript / JavaScript - (pnpm, "
+        "yarn, npm, deno, bun)|Rust - (cargo)]"},
+       incompatible + "\x1b[32mvanilla-ts\x1b[0m template is not suppported for the \x1b[32mcargo"},
+      {"react asks only for the manager",
+       {"a", "--identifier", "i", "-t", "react"},
+       std::nullopt,
+       {"yarn"},
+       {kJsManagers},
+       "a|a|i|yarn|react|2"},
+      {"cargo templates without flavor",
+       {"a", "--identifier", "i", "-m", "cargo"},
+       std::nullopt,
+       {"Vanilla"},
+       {"select:Choose your UI template[Vanilla|Yew - (https://yew.rs/)|Leptos - "
+        "(https://github.com/leptos-rs/leptos)|Sycamore - (https://sycamore.dev/)|Dioxus - "
+        "(https://dioxuslabs.com/)]"},
+       "a|a|i|cargo|vanilla|2"},
+      {"typescript flavor",
+       {"a", "--identifier", "i", "-m", "npm"},
+       std::nullopt,
+       {"Solid", "TypeScript"},
+       {templates_js, kFlavor},
+       "a|a|i|npm|solid-ts|2"},
+      {"angular has no flavor",
+       {"a", "--identifier", "i", "-m", "deno"},
+       std::nullopt,
+       {"Angular"},
+       {templates_js},
+       "a|a|i|deno|angular|2"},
+      {"dotnet is asked even with one template",
+       {"a", "--identifier", "i", "-m", "dotnet"},
+       std::nullopt,
+       {"Blazor"},
+       {"select:Choose your UI template[Blazor - (https://dotnet.microsoft.com/apps/aspnet/web-apps/"
+        "blazor/)]"},
+       "a|a|i|dotnet|blazor|2"},
+      {"a detected manager comes first",
+       {"a", "--identifier", "i", "-t", "vue"},
+       PackageManager::kBun,
+       {"bun"},
+       {"select:Choose your package manager[bun|pnpm|yarn|npm|deno]"},
+       "a|a|i|bun|vue|2"},
+      {"a detected family comes first",
+       {"a", "--identifier", "i", "-t", "vanilla"},
+       PackageManager::kCargo,
+       {"Rust"},
+       {"select:Choose which language to use for your frontend[Rust - (cargo)|TypeScript / "
+        "JavaScript - (pnpm, yarn, npm, deno, bun)]"},
+       "a|a|i|cargo|vanilla|2"},
+      {"a manager option ignores the detected one", {"-y", "-m", "yarn"}, PackageManager::kBun, {},
+       {}, "kodra-app|kodra-app|com.kodra-app.app|yarn|vanilla|2"},
+  };
+  testing::ScratchDir cwd;
+  for (const FlowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> asked;
+    std::string result = run_flow(c, cwd.path(), &asked);
+    EXPECT_EQ(result.substr(0, c.result.size()), c.result);
+    EXPECT_EQ(asked, c.asked);
+  }
+}
+
+TEST(QuestionFlowTest, ExistingTargetDirectory) {
+  testing::ScratchDir cwd;
+  const std::string cancelled(kDirectoryNotEmptyCancelled);
+  ASSERT_EQ(mkdir((cwd.path() + "/empty").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((cwd.path() + "/full").c_str(), 0777), 0);
+  std::ofstream(cwd.path() + "/full/keep.txt") << "x";
+  std::ofstream(cwd.path() + "/file") << "x";
+  const std::string ok = "|pnpm|vanilla|2";
+  const FlowCase cases[] = {
+      {"empty directory", {"-y", "empty"}, std::nullopt, {}, {}, "empty"},
+      {"non-empty with yes", {"-y", "full"}, std::nullopt, {}, {}, cancelled},
+      {"non-empty with force", {"-y", "-f", "full"}, std::nullopt, {}, {}, "full"},
+      {"answered no", {"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"}, std::nullopt,
+       {""}, {"confirm:full directory is not empty, do you want to overwrite?"}, cancelled},
+      {"answered yes", {"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"}, std::nullopt,
+       {"y"}, {"confirm:full directory is not empty, do you want to overwrite?"}, "full|full|i"},
+      {"the current directory", {".", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"},
+       std::nullopt, {"", "n"},
+       {"text:Package name[kodra-app]",
+        "confirm:Current directory is not empty, do you want to overwrite?"},
+       cancelled},
+      {"a regular file", {"-y", "file"}, std::nullopt, {}, {},
+       "\x1b[1m\x1b[31merror\x1b[0m: Not a directory (os error 20)\n"},
+  };
+  for (const FlowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> asked;
+    // The project "." is the directory the run starts in.
+    bool current = c.args[0] == ".";
+    std::string result = run_flow(c, current ? cwd.path() + "/full" : cwd.path(), &asked);
+    EXPECT_EQ(result.substr(0, c.result.size()), c.result);
+    EXPECT_EQ(asked, c.asked);
+  }
+  // Nothing was removed by any of this.
+  EXPECT_EQ(testing::read_file(cwd.path() + "/full/keep.txt"), "x");
+}
+
+}  // namespace
+}  // namespace kodra

@@ -1,0 +1,127 @@
+'use strict';
+// The command line's front door: help, version, malformed options, and the JavaScript
+// argument checks of `run`.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { green, yellow, errorLine, runCli, runAddon } = require('./helpers.js');
+
+const managers = ['cargo', 'pnpm', 'yarn', 'npm', 'deno', 'bun', 'dotnet'].map(green).join(', ');
+const templates = ['vanilla', 'vanilla-ts', 'vue', 'vue-ts', 'svelte', 'svelte-ts', 'react', 'react-ts',
+  'solid', 'solid-ts', 'yew', 'leptos', 'sycamore', 'angular', 'preact', 'preact-ts', 'blazor', 'dioxus']
+  .map(green).join(', ');
+
+function help(bin) {
+  return [
+    '',
+    `${green(bin)} 4.5.9`,
+    'Rapidly scaffold out a new kodra app project.',
+    '',
+    yellow('USAGE:'),
+    `  ${bin} [OPTIONS] [PROJECTNAME]`,
+    '',
+    yellow('ARGS:'),
+    `  ${green('<PROJECTNAME>')}                 Specify project name which is used for the directory, package.json and Cargo.toml`,
+    '',
+    yellow('OPTIONS:'),
+    `  ${green('-m')}, ${green('--manager <MANAGER>')}       Specify preferred package manager [${managers}]`,
+    `  ${green('-t')}, ${green('--template <TEMPLATE>')}     Specify the UI template to use [${templates}]`,
+    `                    ${green('--identifier <identifier>')} Specify a unique identifier for your application`,
+    `  ${green('-y')}, ${green('--yes')}                     Skip prompts and use defaults where applicable`,
+    `  ${green('-f')}, ${green('--force')}                   Force create the directory even if it is not empty.`,
+    `                    ${green('--kodra-version [1 | 2]')}   Bootstrap a project using the provided Kodra version. Defaults to the latest stable release.`,
+    `  ${green('-h')}, ${green('--help')}                    Prints help information`,
+    `  ${green('-v')}, ${green('--version')}                 Prints version information`,
+    '',
+    '',
+  ].join('\n');
+}
+
+test('help goes to standard output with the invoked name', () => {
+  const cases = [
+    { agent: undefined, bin: 'create-kodra-app' },
+    { agent: 'pnpm/9.1.0 npm/? node/v20.11.0 linux x64', bin: 'pnpm create kodra-app' },
+    { agent: 'npm/10.2.0 node/v20.11.0 linux x64 workspaces/false', bin: 'npm create kodra-app --' },
+  ];
+  for (const { agent, bin } of cases) {
+    const env = { PATH: process.env.PATH, ...(agent ? { npm_config_user_agent: agent } : {}) };
+    const result = runCli(['-h'], { env });
+    assert.equal(result.status, 0);
+    assert.equal(result.stdout, help(bin));
+    assert.equal(result.stderr, '');
+  }
+  // The add-on itself: an absent name, and the empty name, which is shown as it is.
+  const direct = runAddon(`addon.run(['--help'], process.argv[1] === 'x' ? undefined : '')`);
+  assert.equal(direct.status, 0);
+  assert.equal(direct.stdout, help(''));
+  const absent = runAddon(`addon.run(['--help'], null, 'npm')`);
+  assert.equal(absent.stdout, help('create-kodra-app'));
+});
+
+test('version, and help winning over version and over malformed options', () => {
+  for (const args of [['-v'], ['--version'], ['-m', 'nope', '--version']]) {
+    const result = runCli(args);
+    assert.deepEqual([result.status, result.stdout, result.stderr], [0, '4.5.9\n', ''], args.join(' '));
+  }
+  for (const args of [['-v', '-h'], ['-m', 'nope', '-h'], ['--kodra-version', '3', '--help', '-t']]) {
+    const result = runCli(args);
+    assert.equal(result.status, 0);
+    assert.equal(result.stdout, help('create-kodra-app'), args.join(' '));
+  }
+});
+
+test('malformed options end with the error line and status 1', () => {
+  const managerError = (v) => `failed to parse '${v}': ${yellow(v)} is not a valid package manager. Valid package mangers are [${managers}]`;
+  const templateError = (v) => `failed to parse '${v}': ${yellow(v)} is not a valid template. Valid templates are [${templates}]`;
+  const cases = [
+    [['-m'], "the '-m' option doesn't have an associated value"],
+    [['--manager'], "the '--manager' option doesn't have an associated value"],
+    [['-t'], "the '-t' option doesn't have an associated value"],
+    [['--template'], "the '--template' option doesn't have an associated value"],
+    [['--identifier'], "the '--identifier' option doesn't have an associated value"],
+    [['--kodra-version'], "the '--kodra-version' option doesn't have an associated value"],
+    [['--kodra-version', '3'], "failed to parse '3': unknown Kodra version"],
+    [['--kodra-version', 'v2'], "failed to parse 'v2': unknown Kodra version"],
+    [['-m', 'pip'], managerError('pip')],
+    [['-m', 'NPM'], managerError('NPM')],
+    [['-m', '-y'], managerError('-y')],
+    [['--manager', ''], managerError('')],
+    [['-t', 'React'], templateError('React')],
+    [['-t', 'ts-react'], templateError('ts-react')],
+  ];
+  for (const [args, message] of cases) {
+    const result = runCli(args);
+    assert.equal(result.status, 1, args.join(' '));
+    assert.equal(result.stdout, '', args.join(' '));
+    assert.equal(result.stderr, errorLine(message), args.join(' '));
+  }
+});
+
+test('bad JavaScript arguments throw before anything is printed', () => {
+  const cases = [
+    [`addon.run("x")`, 'InvalidArg', 'Given napi value is not an array'],
+    [`addon.run()`, 'InvalidArg', 'Given napi value is not an array'],
+    [`addon.run(["-h", 5])`, 'StringExpected', null],
+    [`addon.run(["-h"], 7)`, 'StringExpected', null],
+    [`addon.run(["-h"], undefined, {})`, 'StringExpected', null],
+  ];
+  for (const [call, code, message] of cases) {
+    const result = runAddon(`try { ${call}; console.log('returned'); } catch (e) {
+      console.log(JSON.stringify({ code: e.code, message: e.message, isError: e instanceof Error })); }`);
+    assert.equal(result.status, 0, call);
+    assert.equal(result.stderr, '', call);
+    const thrown = JSON.parse(result.stdout);
+    assert.equal(thrown.isError, true, call);
+    assert.equal(thrown.code, code, call);
+    if (message) assert.equal(thrown.message, message, call);
+    else assert.match(thrown.message, /string/, call);
+  }
+  // A getter that throws while the array is read: that exception propagates untouched.
+  const pending = runAddon(`const a = ['-h']; Object.defineProperty(a, 0, { get() { throw new RangeError('boom'); } });
+    try { addon.run(a); } catch (e) { console.log(e.constructor.name, e.message, e.code === undefined); }`);
+  assert.equal(pending.stdout, 'RangeError boom true\n');
+});
+
+test('the exports hold exactly the function run', () => {
+  const result = runAddon(`console.log(JSON.stringify(Object.keys(addon)), typeof addon.run, addon.run.name)`);
+  assert.equal(result.stdout, '["run"] function run\n');
+});

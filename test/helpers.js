@@ -1,0 +1,56 @@
+'use strict';
+// Shared helpers of the end-to-end tests: run the real launcher, or a snippet that
+// require()s the add-on, as a child process with a pinned environment.
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const root = path.join(__dirname, '..');
+const launcher = path.join(root, 'bin', 'create-kodra-app.js');
+
+const ESC = '\x1b';
+const green = (s) => `${ESC}[32m${s}${ESC}[0m`;
+const yellow = (s) => `${ESC}[33m${s}${ESC}[0m`;
+const errorLine = (s) => `${ESC}[1m${ESC}[31merror${ESC}[0m: ${s}\n`;
+
+// An environment with nothing in it that could change the run: no package-manager user
+// agent (npm sets one for its own scripts), no colour variables.
+function pinnedEnv(extra = {}) {
+  const env = { PATH: process.env.PATH, HOME: process.env.HOME || os.tmpdir(), LANG: 'C.UTF-8' };
+  return { ...env, ...extra };
+}
+
+function runCli(args, { cwd = os.tmpdir(), env = pinnedEnv(), input } = {}) {
+  const result = spawnSync(process.execPath, [launcher, ...args], {
+    cwd, env, input, encoding: 'utf8', timeout: 60_000,
+  });
+  return { status: result.status, signal: result.signal, stdout: result.stdout, stderr: result.stderr };
+}
+
+// Runs `code` in a child Node.js with `addon` bound to the checkout's exports.
+function runAddon(code, { cwd = os.tmpdir(), env = pinnedEnv() } = {}) {
+  const script = `const addon = require(${JSON.stringify(root)});\n${code}`;
+  const result = spawnSync(process.execPath, ['-e', script], { cwd, env, encoding: 'utf8', timeout: 60_000 });
+  return { status: result.status, signal: result.signal, stdout: result.stdout, stderr: result.stderr };
+}
+
+function tempDir(prefix = 'kodra-e2e-') {
+  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+}
+
+// Every regular file below `dir`, relative and sorted.
+function listFiles(dir) {
+  const out = [];
+  const walk = (rel) => {
+    for (const entry of fs.readdirSync(path.join(dir, rel), { withFileTypes: true })) {
+      const child = rel ? `${rel}/${entry.name}` : entry.name;
+      if (entry.isDirectory()) walk(child);
+      else out.push(child);
+    }
+  };
+  walk('');
+  return out.sort();
+}
+
+module.exports = { root, launcher, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles };
