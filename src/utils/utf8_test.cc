@@ -89,7 +89,9 @@ TEST(Utf8Test, DecodesOneCodePointFromTheFront) {
     const Utf8Char got = decode_utf8(c.bytes);
     EXPECT_EQ(got.valid, c.valid);
     EXPECT_EQ(got.length, c.length);
-    if (c.valid) EXPECT_EQ(got.code_point, c.code_point);
+    if (c.valid) {
+      EXPECT_EQ(got.code_point, c.code_point);
+    }
   }
 }
 
