@@ -357,5 +357,30 @@ TEST(RenderTest, UnwritableDirectoryFailsWithTheSystemReason) {
             with_skeleton({"%(unclosed.txt", ".gitignore", "package.json", "plain.lte.txt"}));
 }
 
+TEST(RenderTest, BuildsTreeWritesTheSkeletonByteForByte) {
+  const std::string source = std::string(KODRA_SOURCE_DIR) + "/templates";
+  for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+    SCOPED_TRACE(version.tag());
+    ScratchDir dir;
+    Project project = make_project(Template::kVanilla, PackageManager::kNpm, version, dir.path());
+    ASSERT_EQ(error_of(project.template_.render(project)), "success");
+    const std::set<std::string> files = list_files(project.target_dir);
+    for (const std::string& path : files) {
+      EXPECT_FALSE(path.ends_with(".manifest") || path.ends_with("_gitignore") ||
+                   path.ends_with(".lte") || path.find("%(") != std::string::npos)
+          << path;
+    }
+    EXPECT_TRUE(files.contains("src-kodra/.gitignore"));
+    EXPECT_TRUE(files.contains(".gitignore"));
+    EXPECT_EQ(files.contains("src-kodra/src/lib.rs"), version == FrameworkVersion::kV2);
+    for (const char* icon : {"icon.png", "icon.ico", "icon.icns", "32x32.png"}) {
+      SCOPED_TRACE(icon);
+      const std::string written = read_file(project.target_dir + "/src-kodra/icons/" + icon);
+      EXPECT_FALSE(written.empty());
+      EXPECT_TRUE(written == read_file(source + "/_base_/src-kodra/icons/" + icon));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kodra
