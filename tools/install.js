@@ -23,7 +23,8 @@ function prebuiltFits() {
 }
 
 function run(command, commandArgs) {
-  const result = spawnSync(command, commandArgs, { cwd: root, stdio: 'inherit' });
+  // Build chatter goes to standard error, so that `npm pack --json` keeps a clean standard output.
+  const result = spawnSync(command, commandArgs, { cwd: root, stdio: [0, 2, 2] });
   if (result.error) {
     console.error(`create-kodra-app: cannot run ${command}: ${result.error.message}`);
     process.exit(1);
