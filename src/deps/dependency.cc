@@ -12,8 +12,7 @@ constexpr std::string_view kDenoUrl = "https://deno.com";
 constexpr std::string_view kBunUrl = "https://bun.sh";
 constexpr std::string_view kDotnetUrl = "https://dotnet.microsoft.com/download";
 constexpr std::string_view kLinuxPrerequisitesV2 = "https://kodra.app/docs/prerequisites/#linux";
-constexpr std::string_view kLinuxPrerequisitesV1 =
-    "https://kodra.app/v1/docs/prerequisites/#linux";
+constexpr std::string_view kLinuxPrerequisitesV1 = "https://kodra.app/v1/docs/prerequisites/#linux";
 
 std::string highlighted(std::string_view text) {
   std::string out;
@@ -71,8 +70,8 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template te
                                            : "cargo install kodra-cli --version '^2.0.0' --locked";
 
   std::vector<Dependency> rows;
-  rows.push_back({"Rust", link(kRustInstallUrl),
-                  [facts] { return facts.rustc && facts.cargo; }, any_rust});
+  rows.push_back(
+      {"Rust", link(kRustInstallUrl), [facts] { return facts.rustc && facts.cargo; }, any_rust});
   rows.push_back({"rustc", rust_install, [facts] { return facts.rustc; }, !any_rust});
   rows.push_back({"Cargo", rust_install, [facts] { return facts.cargo; }, !any_rust});
   rows.push_back({"Kodra CLI", command(cli_install),
@@ -94,8 +93,8 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template te
                   manager != PackageManager::kBun});
   rows.push_back({"webkit2gtk & rsvg2", linux_prerequisites,
                   [facts] { return facts.webkit && facts.rsvg; }, any_library});
-  rows.push_back({"webkit2gtk", linux_prerequisites, [facts] { return facts.webkit; },
-                  !any_library});
+  rows.push_back(
+      {"webkit2gtk", linux_prerequisites, [facts] { return facts.webkit; }, !any_library});
   rows.push_back({"rsvg2", linux_prerequisites, [facts] { return facts.rsvg; }, !any_library});
   rows.push_back({".NET", link(kDotnetUrl),
                   [probe] { return command_succeeds(*probe, "dotnet", "--info"); },

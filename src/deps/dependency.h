@@ -17,9 +17,9 @@ namespace kodra {
 
 struct Dependency {
   std::string_view name;
-  std::string instruction;            // what to do about it, with colour sequences
-  std::function<bool()> is_present;   // may run probes through the runner it was built with
-  bool skip = false;                  // the row does not apply to this project
+  std::string instruction;           // what to do about it, with colour sequences
+  std::function<bool()> is_present;  // may run probes through the runner it was built with
+  bool skip = false;                 // the row does not apply to this project
 };
 
 // yew, leptos and sycamore: the templates built with Trunk for the WebAssembly target.

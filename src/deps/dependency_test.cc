@@ -20,10 +20,10 @@ Names names_of(const std::vector<Dependency>& rows) {
 }
 
 Calls with_basic(FrameworkVersion version, Calls rest) {
-  Calls calls = {"rustc -V", "cargo -V",
-                 version == FrameworkVersion::kV1 ? "pkg-config webkit2gtk-4.0"
-                                                  : "pkg-config webkit2gtk-4.1",
-                 "pkg-config librsvg-2.0"};
+  Calls calls = {
+      "rustc -V", "cargo -V",
+      version == FrameworkVersion::kV1 ? "pkg-config webkit2gtk-4.0" : "pkg-config webkit2gtk-4.1",
+      "pkg-config librsvg-2.0"};
   calls.insert(calls.end(), rest.begin(), rest.end());
   return calls;
 }
@@ -37,11 +37,17 @@ TEST(MissingDependenciesTest, StartsOnlyTheToolsOfTheApplyingRows) {
     Calls after_basic;
   };
   const Case cases[] = {
-      {PackageManager::kCargo, Template::kYew, FrameworkVersion::kV2,
+      {PackageManager::kCargo,
+       Template::kYew,
+       FrameworkVersion::kV2,
        {"cargo kodra -V", "trunk -V", "rustup target list --installed"}},
-      {PackageManager::kCargo, Template::kLeptos, FrameworkVersion::kV1,
+      {PackageManager::kCargo,
+       Template::kLeptos,
+       FrameworkVersion::kV1,
        {"cargo kodra -V", "trunk -V", "rustup target list --installed"}},
-      {PackageManager::kCargo, Template::kDioxus, FrameworkVersion::kV2,
+      {PackageManager::kCargo,
+       Template::kDioxus,
+       FrameworkVersion::kV2,
        {"cargo kodra -V", "dx -V"}},
       {PackageManager::kCargo, Template::kVanilla, FrameworkVersion::kV2, {"cargo kodra -V"}},
       {PackageManager::kNpm, Template::kReact, FrameworkVersion::kV2, {"node -v"}},
@@ -49,18 +55,22 @@ TEST(MissingDependenciesTest, StartsOnlyTheToolsOfTheApplyingRows) {
       {PackageManager::kYarn, Template::kDioxus, FrameworkVersion::kV2, {"node -v"}},
       {PackageManager::kNpm, Template::kBlazor, FrameworkVersion::kV2, {"node -v"}},
       {PackageManager::kPnpm, Template::kVanilla, FrameworkVersion::kV2, {"node -v"}},
-      {PackageManager::kDeno, Template::kVanilla, FrameworkVersion::kV2,
+      {PackageManager::kDeno,
+       Template::kVanilla,
+       FrameworkVersion::kV2,
        {"cargo kodra -V", "deno -v"}},
       {PackageManager::kDeno, Template::kVanillaTs, FrameworkVersion::kV2, {"deno -v"}},
-      {PackageManager::kBun, Template::kYew, FrameworkVersion::kV2,
+      {PackageManager::kBun,
+       Template::kYew,
+       FrameworkVersion::kV2,
        {"cargo kodra -V", "trunk -V", "rustup target list --installed", "bun -v"}},
       {PackageManager::kBun, Template::kSvelteTs, FrameworkVersion::kV1, {"bun -v"}},
       {PackageManager::kDotnet, Template::kBlazor, FrameworkVersion::kV2, {"dotnet --info"}},
       {PackageManager::kCargo, Template::kBlazor, FrameworkVersion::kV1, {"dotnet --info"}},
   };
   for (const Case& c : cases) {
-    std::string what = std::string(c.manager.name()) + " " + std::string(c.template_.key()) +
-                       " v" + std::string(c.version.display());
+    std::string what = std::string(c.manager.name()) + " " + std::string(c.template_.key()) + " v" +
+                       std::string(c.version.display());
     FakeTools tools;
     tools.add_everything(c.version == FrameworkVersion::kV1 ? "1.6.0" : "2.1.0");
     SystemProbeRunner runner = tools.runner();
@@ -87,33 +97,91 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
   const std::string newer_webkit =
       "case \"$1\" in webkit2gtk-4.1|librsvg-2.0) exit 0;; *) exit 1;; esac";
   const Case cases[] = {
-      {"nothing at all", PackageManager::kCargo, Template::kYew, FrameworkVersion::kV2,
+      {"nothing at all",
+       PackageManager::kCargo,
+       Template::kYew,
+       FrameworkVersion::kV2,
        {"rustc", "cargo", "pkg-config", "trunk", "dx", "rustup", "node", "deno", "bun", "dotnet",
         "kodra"},
        "",
        {"Rust", "Kodra CLI", "Trunk", "wasm32 target", "webkit2gtk & rsvg2"}},
-      {"no rustc", PackageManager::kNpm, Template::kVue, FrameworkVersion::kV2, {"rustc"}, "",
+      {"no rustc",
+       PackageManager::kNpm,
+       Template::kVue,
+       FrameworkVersion::kV2,
+       {"rustc"},
+       "",
        {"rustc"}},
-      {"no cargo, kodra program present", PackageManager::kCargo, Template::kVanilla,
-       FrameworkVersion::kV2, {"cargo"}, "", {"Cargo"}},
-      {"no rust, kodra program present", PackageManager::kCargo, Template::kVanilla,
-       FrameworkVersion::kV2, {"cargo", "rustc"}, "", {"Rust"}},
-      {"only webkit", PackageManager::kPnpm, Template::kVue, FrameworkVersion::kV2, {},
-       only_webkit, {"rsvg2"}},
-      {"only rsvg", PackageManager::kPnpm, Template::kVue, FrameworkVersion::kV2, {}, only_rsvg,
+      {"no cargo, kodra program present",
+       PackageManager::kCargo,
+       Template::kVanilla,
+       FrameworkVersion::kV2,
+       {"cargo"},
+       "",
+       {"Cargo"}},
+      {"no rust, kodra program present",
+       PackageManager::kCargo,
+       Template::kVanilla,
+       FrameworkVersion::kV2,
+       {"cargo", "rustc"},
+       "",
+       {"Rust"}},
+      {"only webkit",
+       PackageManager::kPnpm,
+       Template::kVue,
+       FrameworkVersion::kV2,
+       {},
+       only_webkit,
+       {"rsvg2"}},
+      {"only rsvg",
+       PackageManager::kPnpm,
+       Template::kVue,
+       FrameworkVersion::kV2,
+       {},
+       only_rsvg,
        {"webkit2gtk"}},
-      {"v1 asks for the older webkit", PackageManager::kPnpm, Template::kVue,
-       FrameworkVersion::kV1, {}, newer_webkit, {"webkit2gtk"}},
-      {"node manager without node", PackageManager::kYarn, Template::kYew, FrameworkVersion::kV2,
-       {"node", "trunk", "rustup"}, "", {"Node.js"}},
-      {"deno without deno", PackageManager::kDeno, Template::kSolid, FrameworkVersion::kV2,
-       {"deno", "node"}, "", {"Deno"}},
-      {"bun without bun", PackageManager::kBun, Template::kAngular, FrameworkVersion::kV2, {"bun"},
-       "", {"Bun"}},
-      {"dioxus tools", PackageManager::kCargo, Template::kDioxus, FrameworkVersion::kV2,
-       {"dx", "trunk", "rustup"}, "", {"Dioxus CLI"}},
-      {"blazor without dotnet", PackageManager::kDotnet, Template::kBlazor, FrameworkVersion::kV2,
-       {"dotnet"}, "", {".NET"}},
+      {"v1 asks for the older webkit",
+       PackageManager::kPnpm,
+       Template::kVue,
+       FrameworkVersion::kV1,
+       {},
+       newer_webkit,
+       {"webkit2gtk"}},
+      {"node manager without node",
+       PackageManager::kYarn,
+       Template::kYew,
+       FrameworkVersion::kV2,
+       {"node", "trunk", "rustup"},
+       "",
+       {"Node.js"}},
+      {"deno without deno",
+       PackageManager::kDeno,
+       Template::kSolid,
+       FrameworkVersion::kV2,
+       {"deno", "node"},
+       "",
+       {"Deno"}},
+      {"bun without bun",
+       PackageManager::kBun,
+       Template::kAngular,
+       FrameworkVersion::kV2,
+       {"bun"},
+       "",
+       {"Bun"}},
+      {"dioxus tools",
+       PackageManager::kCargo,
+       Template::kDioxus,
+       FrameworkVersion::kV2,
+       {"dx", "trunk", "rustup"},
+       "",
+       {"Dioxus CLI"}},
+      {"blazor without dotnet",
+       PackageManager::kDotnet,
+       Template::kBlazor,
+       FrameworkVersion::kV2,
+       {"dotnet"},
+       "",
+       {".NET"}},
   };
   for (const Case& c : cases) {
     FakeTools tools;
@@ -123,8 +191,7 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
     }
     if (!c.pkg_config.empty()) tools.add_script("pkg-config", c.pkg_config);
     SystemProbeRunner runner = tools.runner();
-    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.template_, c.version, runner)),
-              c.missing)
+    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.template_, c.version, runner)), c.missing)
         << c.what;
   }
 }

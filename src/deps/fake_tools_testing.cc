@@ -35,8 +35,10 @@ FakeTools::~FakeTools() {
 void FakeTools::add_script(std::string_view name, std::string_view body) {
   std::string path = bin_dir_ + "/" + std::string(name);
   std::string script = "#!/bin/sh\n";
-  script += "{ printf '%s' '" + std::string(name) + "'; for a in \"$@\"; do printf ' %s' \"$a\"; done;"
-            " printf '\\n'; } >> '" + log_ + "'\n";
+  script += "{ printf '%s' '" + std::string(name) +
+            "'; for a in \"$@\"; do printf ' %s' \"$a\"; done;"
+            " printf '\\n'; } >> '" +
+            log_ + "'\n";
   script += body;
   script += "\n";
   write_file(path, script);

@@ -170,9 +170,8 @@ std::vector<std::string> candidates(std::string_view program, std::string_view s
   std::size_t start = 0;
   while (true) {
     std::size_t end = search_path.find(':', start);
-    std::string_view dir = search_path.substr(start, end == std::string_view::npos
-                                                         ? std::string_view::npos
-                                                         : end - start);
+    std::string_view dir = search_path.substr(
+        start, end == std::string_view::npos ? std::string_view::npos : end - start);
     std::string path = dir.empty() ? std::string(".") : std::string(dir);
     path += '/';
     path += program;
@@ -235,8 +234,8 @@ ProcessOutcome run_process(std::string_view program, std::span<const std::string
   sigemptyset(&none);
   if (::posix_spawnattr_setsigdefault(attributes.get(), &all) != 0 ||
       ::posix_spawnattr_setsigmask(attributes.get(), &none) != 0 ||
-      ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) !=
-          0) {
+      ::posix_spawnattr_setflags(attributes.get(),
+                                 POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) != 0) {
     return NotStarted{};
   }
 

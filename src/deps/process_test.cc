@@ -86,9 +86,7 @@ TEST(RunProcessTest, ToolsThatCannotBeStarted) {
   ::chmod((tools.bin_dir() + "/plain").c_str(), 0644);  // not executable, not even for root
   std::filesystem::create_directory(tools.bin_dir() + "/folder");
   tools.add_script("no-interpreter", "");
-  {
-    std::ofstream(tools.bin_dir() + "/no-interpreter") << "#!/nonexistent/shell\n";
-  }
+  { std::ofstream(tools.bin_dir() + "/no-interpreter") << "#!/nonexistent/shell\n"; }
   for (std::string_view program : {"absent", "plain", "folder", "no-interpreter"}) {
     EXPECT_TRUE(std::holds_alternative<NotStarted>(run(tools, program))) << program;
   }
@@ -105,8 +103,8 @@ TEST(RunProcessTest, SearchesThePathInOrderPastUnusableEntries) {
   second.add("tool", {0, "second"});
   FakeTools third;
   third.add("tool", {0, "third"});
-  std::string path = "/nonexistent:" + first.bin_dir() + ":" + second.bin_dir() + ":" +
-                     third.bin_dir();
+  std::string path =
+      "/nonexistent:" + first.bin_dir() + ":" + second.bin_dir() + ":" + third.bin_dir();
   EXPECT_EQ(expect_exited(run_process("tool", {}, path, kGenerous)).stdout_bytes, "second");
   EXPECT_TRUE(third.calls().empty());
 }

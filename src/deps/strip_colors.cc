@@ -10,9 +10,9 @@ std::string strip_colors(std::string_view text) {
   // One sequence after the other, each removed everywhere before the next is looked for:
   // removing one can join the pieces of another into a whole that the later pass removes.
   static constexpr std::array<std::string_view, 11> kSequences = {
-      palette::kBlack, palette::kRed,   palette::kGreen,  palette::kYellow,
-      palette::kBlue,  palette::kWhite, palette::kReset,  palette::kBold,
-      palette::kItalic, palette::kDim,  palette::kNormalIntensity,
+      palette::kBlack,  palette::kRed,   palette::kGreen,           palette::kYellow,
+      palette::kBlue,   palette::kWhite, palette::kReset,           palette::kBold,
+      palette::kItalic, palette::kDim,   palette::kNormalIntensity,
   };
   std::string result(text);
   for (std::string_view sequence : kSequences) {

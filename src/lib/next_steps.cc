@@ -25,8 +25,8 @@ void print_next_steps(const Project& project, std::string_view cwd, const Sink& 
     text += "Make sure you have installed the prerequisites for your OS: ";
     text += palette::kBlue;
     text += palette::kBold;
-    text += project.framework_version == FrameworkVersion::kV1 ? kPrerequisitesV1
-                                                               : kPrerequisitesV2;
+    text +=
+        project.framework_version == FrameworkVersion::kV1 ? kPrerequisitesV1 : kPrerequisitesV2;
     text += palette::kReset;
     text += ", then run:\n";
   } else {
