@@ -127,11 +127,12 @@ Status make_directory(const std::string& path) {
 }  // namespace
 
 Status create_directories(const std::string& path) {
-  // Every prefix that ends before a "/" is a parent, made first.
+  // Every prefix that ends before a "/" is a parent, made first. One that exists as
+  // something else is left for the last step to report in its own terms.
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
-    Status made = make_directory(path.substr(0, slash));
-    if (!made) return made;
+    const std::string parent = path.substr(0, slash);
+    if (mkdir(parent.c_str(), 0777) != 0 && errno != EEXIST) return os_error();
   }
   return make_directory(path);
 }

@@ -16,23 +16,26 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 bool cased(const Unit& unit) { return unit.valid && is_cased(unit.code); }
 bool case_ignorable(const Unit& unit) { return unit.valid && is_case_ignorable(unit.code); }
 
-// Final_Sigma: a cased character, then only case-ignorable ones, before the sigma; and no
-// cased character after it past case-ignorable ones.
-bool ends_word(const std::vector<Unit>& units, std::size_t at) {
-  bool preceded = false;
+// Whether the nearest unit before (or after) `at` that is not case-ignorable is cased. A unit
+// both cased and case-ignorable (a modifier letter such as U+02B0) is passed over as
+// ignorable, the common reading of the Final_Sigma context.
+bool cased_before(const std::vector<Unit>& units, std::size_t at) {
   for (std::size_t i = at; i-- > 0;) {
-    if (cased(units[i])) {
-      preceded = true;
-      break;
-    }
-    if (!case_ignorable(units[i])) break;
+    if (!case_ignorable(units[i])) return cased(units[i]);
   }
-  if (!preceded) return false;
+  return false;
+}
+
+bool cased_after(const std::vector<Unit>& units, std::size_t at) {
   for (std::size_t i = at + 1; i < units.size(); ++i) {
-    if (cased(units[i])) return false;
-    if (!case_ignorable(units[i])) break;
+    if (!case_ignorable(units[i])) return cased(units[i]);
   }
-  return true;
+  return false;
+}
+
+// Final_Sigma: a word's last letter, case-ignorables aside.
+bool ends_word(const std::vector<Unit>& units, std::size_t at) {
+  return cased_before(units, at) && !cased_after(units, at);
 }
 
 }  // namespace
@@ -61,7 +64,8 @@ Unit decode_utf8(std::string_view text, std::size_t pos) {
     code = (code << 6) | (byte(pos + i) & 0x3F);
   }
   // Overlong forms, surrogates and values past U+10FFFF are not characters.
-  if (code < kMinimum[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return invalid;
+  if (code < kMinimum[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+    return invalid;
   return {code, length, true};
 }
 

@@ -1,0 +1,94 @@
+#include "lib/name_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kodra {
+namespace {
+
+TEST(NameRulesTest, ValidPackageNames) {
+  const char* valid[] = {
+      "my-app", "my_app", "app2", "über-app", "σίσυφος", "-x", "_",
+      "٣app",  // a non-ASCII digit may come first
+      "app٣",  // Arabic-Indic digit
+      "ⅻ",     // letter number, lower-case Roman numeral
+      "ǆ",     // lower-case digraph
+      "ǅ",     // title case is not upper case
+      "ß",
+  };
+  for (const char* name : valid) EXPECT_TRUE(is_valid_package_name(name)) << name;
+}
+
+TEST(NameRulesTest, InvalidPackageNames) {
+  const std::string invalid[] = {
+      "My-App",
+      "2app",
+      "my app",
+      "my.app",
+      "",
+      "0",
+      "my!app",
+      "a+b",
+      "a\tb",
+      "Ⅻ",        // upper-case letter number
+      "Ⓐ",        // upper-case but not a letter category
+      "app\xFF",  // malformed UTF-8
+      "\xC3",     // truncated sequence
+      std::string("a\0b", 3),
+  };
+  for (const std::string& name : invalid) {
+    EXPECT_FALSE(is_valid_package_name(name)) << testing::PrintToString(name);
+  }
+}
+
+TEST(NameRulesTest, RejectionMessage) {
+  EXPECT_EQ(kPackageNameRejection,
+            "Package name should only include lowercase alphanumeric character and hyphens \"-\" "
+            "and doesn't start with numbers");
+}
+
+TEST(NameRulesTest, DerivePackageName) {
+  struct Case {
+    std::string project_name;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"My App", "my-app"},
+      {"123 Foo.Bar", "foobar"},
+      {"C:\\Projects\\X", "c-projectsx"},
+      {"a/b", "ab"},
+      {"...", "kodra-app"},
+      {"007", "kodra-app"},
+      {"", "kodra-app"},
+      {"  Hello World  ", "hello-world"},
+      {"\t\u00A0\u3000App\u2003\n", "app"},  // Unicode white space trimmed
+      {"a\tb", "a\tb"},                      // inner white space other than " " stays
+      {"ΟΔΟΣ", "οδος"},
+      {"my!app", "my!app"},
+      {"a:b;c~d", "a-b-c-d"},
+      {"--1-2x", "x"},
+      {"-1-2-", "kodra-app"},
+      {"٣App", "٣app"},  // only ASCII digits are stripped
+      {"İ", "i̇"},
+      {"app\xFF\x80", "app\xFF\x80"},  // malformed bytes pass through
+      {"\xC3 X", "\xC3-x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(derive_package_name(c.project_name), c.expected)
+        << testing::PrintToString(c.project_name);
+  }
+}
+
+TEST(NameRulesTest, DerivedNameIsNotAlwaysValid) {
+  EXPECT_FALSE(is_valid_package_name(derive_package_name("my!app")));
+  EXPECT_TRUE(is_valid_package_name(derive_package_name("123 Foo.Bar")));
+}
+
+TEST(NameRulesTest, DefaultIdentifier) {
+  EXPECT_EQ(default_identifier("my-app"), "com.my-app.app");
+  EXPECT_EQ(default_identifier(""), "com..app");
+}
+
+}  // namespace
+}  // namespace kodra
