@@ -1,0 +1,1 @@
+export declare function openUrl(url: string | URL): Promise<void>;
