@@ -1,0 +1,114 @@
+#include "terminal/interrupt.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+#include "lib/output.h"
+#include "terminal/palette.h"
+#include "terminal/raw_mode.h"
+
+namespace kodra {
+namespace {
+
+std::mutex g_install_mutex;
+bool g_installed = false;  // guarded by g_install_mutex
+// Read by the signal handler, so a plain int set before the handler is registered.
+volatile sig_atomic_t g_signal_pipe_write = -1;
+
+void on_sigint(int) {
+  int saved_errno = errno;
+  char byte = 1;
+  // The write end is non-blocking: a flood of signals must not wedge the signalled thread.
+  (void)!::write(g_signal_pipe_write, &byte, 1);
+  errno = saved_errno;
+}
+
+[[noreturn]] void end_after_interrupt() {
+  write_stderr(palette::kShowCursor);
+  // _exit, not exit: this thread runs while Node.js may still be executing JavaScript, and
+  // exit-time clean-up under its feet crashes the process now and then.
+  end_process(0);
+}
+
+void* watch(void* arg) {
+  int read_fd = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+  // A background process that changes the terminal mode would be stopped for good.
+  sigset_t block;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &block, nullptr);
+
+  char byte;
+  for (;;) {
+    ssize_t count = ::read(read_fd, &byte, 1);
+    if (count == 1) break;
+    if (count < 0 && errno == EINTR) continue;
+    write_stderr("Critical system error while waiting for Ctrl-C\n");
+    return nullptr;
+  }
+  restore_published_terminal_mode();
+  end_after_interrupt();
+}
+
+bool try_install() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  auto close_pipe = [&] {
+    ::close(fds[0]);
+    ::close(fds[1]);
+  };
+  int flags = ::fcntl(fds[1], F_GETFL);
+  if (flags < 0 || ::fcntl(fds[1], F_SETFL, flags | O_NONBLOCK) != 0) {
+    close_pipe();
+    return false;
+  }
+  g_signal_pipe_write = fds[1];
+
+  struct sigaction action {};
+  action.sa_handler = on_sigint;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  struct sigaction previous {};
+  if (::sigaction(SIGINT, &action, &previous) != 0) {
+    g_signal_pipe_write = -1;
+    close_pipe();
+    return false;
+  }
+
+  pthread_t thread;
+  if (::pthread_create(&thread, nullptr, watch, reinterpret_cast<void*>(intptr_t{fds[0]})) != 0) {
+    ::sigaction(SIGINT, &previous, nullptr);
+    g_signal_pipe_write = -1;
+    close_pipe();
+    return false;
+  }
+  pthread_setname_np(thread, "ctrl-c");
+  pthread_detach(thread);
+  return true;
+}
+
+}  // namespace
+
+void install_interrupt_handler() {
+  std::lock_guard<std::mutex> lock(g_install_mutex);
+  if (g_installed) return;
+  g_installed = try_install();
+}
+
+bool interrupt_handler_installed() {
+  std::lock_guard<std::mutex> lock(g_install_mutex);
+  return g_installed;
+}
+
+void wait_for_interrupt_ending() {
+  // sleep returns early when a signal arrives; the watcher ends the process meanwhile.
+  for (int i = 0; i < 30; ++i) ::usleep(100 * 1000);
+  end_after_interrupt();
+}
+
+}  // namespace kodra

@@ -1,0 +1,75 @@
+#include "terminal/prompt.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "lib/output.h"
+#include "terminal/confirmation.h"
+#include "terminal/prompt_loop.h"
+#include "terminal/prompt_theme.h"
+#include "terminal/raw_mode.h"
+#include "terminal/selection.h"
+#include "terminal/text_input.h"
+#include "terminal/tty.h"
+
+namespace kodra {
+namespace {
+
+Error io_error(Error cause) {
+  std::string text = cause.message();
+  return std::move(cause).wrap("IO error: " + text);
+}
+
+Status ask(PromptMachine& machine) {
+  if (!tty::is_terminal(STDERR_FILENO)) return fail(io_error(Error("not a terminal")));
+
+  tty::Fd owned;
+  int input = STDIN_FILENO;
+  if (!tty::is_terminal(input)) {
+    Result<tty::Fd> opened = tty::open_controlling_terminal();
+    if (!opened) return fail(io_error(opened.error()));
+    owned = std::move(*opened);
+    input = owned.get();
+  }
+
+  Result<RawMode> raw = RawMode::enable(input);
+  if (!raw) return fail(io_error(raw.error()));
+  Result<PromptEnd> end =
+      run_prompt(machine, input, stderr_sink(), [] { return tty::window_size(STDERR_FILENO); });
+  raw->restore();
+  if (!end) return fail(end.error());
+  if (*end == PromptEnd::kInterrupted) {
+    // The key did not make a signal in raw mode; the handler ends the process from here on.
+    ::raise(SIGINT);
+    return fail(Error::interrupted());
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<std::string> prompt_text(
+    std::string_view question, std::string_view default_value,
+    std::function<std::optional<std::string>(std::string_view)> validator) {
+  TextInput input(PromptTheme{}, std::string(question), std::string(default_value),
+                  std::move(validator));
+  if (Status asked = ask(input); !asked) return fail(asked.error());
+  return input.answer();
+}
+
+Result<std::size_t> prompt_select(std::string_view question,
+                                  const std::vector<std::string>& items) {
+  // With nothing to choose, Enter would return an index of no item.
+  if (items.empty()) return fail("nothing to choose from");
+  Selection selection(PromptTheme{}, std::string(question), items);
+  if (Status asked = ask(selection); !asked) return fail(asked.error());
+  return selection.cursor();
+}
+
+Result<bool> prompt_confirm(std::string_view question) {
+  Confirmation confirmation(PromptTheme{}, std::string(question));
+  if (Status asked = ask(confirmation); !asked) return fail(asked.error());
+  return confirmation.answer();
+}
+
+}  // namespace kodra

@@ -1,0 +1,53 @@
+#include "terminal/prompt_colors.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kodra {
+namespace {
+
+EnvLookup env_of(std::map<std::string, std::string> vars) {
+  return [vars](std::string_view name) -> std::optional<std::string> {
+    auto found = vars.find(std::string(name));
+    if (found == vars.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+TEST(PromptColorsTest, DecisionOverEnvironments) {
+  struct {
+    bool terminal;
+    std::map<std::string, std::string> env;
+    bool expected;
+  } cases[] = {
+      {true, {{"TERM", "xterm-256color"}}, true},
+      {false, {{"TERM", "xterm-256color"}}, false},
+      {true, {}, false},  // TERM unset
+      {true, {{"TERM", "dumb"}}, false},
+      {true, {{"TERM", ""}}, true},
+      {true, {{"TERM", "xterm"}, {"NO_COLOR", ""}}, false},
+      {true, {{"TERM", "xterm"}, {"NO_COLOR", "1"}}, false},
+      {true, {{"TERM", "xterm"}, {"NO_COLOR", "\xff"}}, true},  // not UTF-8: as if unset
+      {true, {{"TERM", "xterm"}, {"CLICOLOR", "0"}}, false},
+      {true, {{"TERM", "xterm"}, {"CLICOLOR", "1"}}, true},
+      {true, {{"TERM", "xterm"}, {"CLICOLOR", ""}}, true},
+      {true, {{"TERM", "\xc3"}}, false},
+      {false, {{"CLICOLOR_FORCE", "1"}}, true},
+      {false, {{"CLICOLOR_FORCE", ""}}, true},
+      {false, {{"CLICOLOR_FORCE", "0"}}, false},
+      {false, {{"CLICOLOR_FORCE", "\xff"}}, false},
+      {true, {{"TERM", "xterm"}, {"CLICOLOR_FORCE", "0"}}, true},
+      {true,
+       {{"TERM", "dumb"}, {"NO_COLOR", ""}, {"CLICOLOR", "0"}, {"CLICOLOR_FORCE", "yes"}},
+       true},
+  };
+  for (const auto& c : cases) {
+    std::string described = c.terminal ? "terminal" : "no terminal";
+    for (const auto& [name, value] : c.env) described += " " + name + "=" + value;
+    EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env)), c.expected) << described;
+  }
+}
+
+}  // namespace
+}  // namespace kodra

@@ -1,0 +1,37 @@
+// Raw mode as an object: `RawMode::enable` puts a terminal into raw mode and the object puts
+// the previous mode back when it goes (or at `restore`), on every path. While it is active
+// the saved mode is published so that the interrupt watcher thread can put it back before it
+// ends the process; publishing uses atomics only, no lock.
+#pragma once
+
+#include "lib/error.h"
+#include "terminal/tty.h"
+
+namespace kodra {
+
+class RawMode {
+ public:
+  static Result<RawMode> enable(int fd);
+
+  RawMode(RawMode&& other) noexcept;
+  RawMode& operator=(RawMode&&) = delete;
+  RawMode(const RawMode&) = delete;
+  RawMode& operator=(const RawMode&) = delete;
+  ~RawMode() { restore(); }
+
+  // Puts the saved mode back now; later calls do nothing.
+  void restore();
+
+ private:
+  RawMode(int fd, const tty::Mode& saved) : fd_(fd), saved_(saved) {}
+
+  int fd_ = -1;
+  tty::Mode saved_{};
+};
+
+// For the interrupt watcher thread: puts back the mode that an active RawMode saved, if any,
+// and only while the process is in the terminal's foreground. The calling thread must have
+// SIGTTOU blocked.
+void restore_published_terminal_mode();
+
+}  // namespace kodra

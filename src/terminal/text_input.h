@@ -1,0 +1,51 @@
+// The text question: a one-line editor with a default and an optional validator. Enter
+// takes the text trimmed of white space at both ends, or the default when nothing is left;
+// the validator judges that value, and a rejected one shows its message below the line and
+// keeps the question open. A line wider than the terminal scrolls sideways.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "terminal/prompt_machine.h"
+#include "terminal/prompt_theme.h"
+
+namespace kodra {
+
+// The rejection message for a value, or nothing when it is accepted.
+using TextValidator = std::function<std::optional<std::string>(std::string_view)>;
+
+// `text` without White_Space characters at either end.
+std::string_view trim_white_space(std::string_view text);
+
+class TextInput final : public PromptMachine {
+ public:
+  TextInput(PromptTheme theme, std::string question, std::string default_value,
+            TextValidator validator);
+
+  Step feed(const Key& key) override;
+  Frame frame(const tty::WindowSize& size) const override;
+
+  const std::string& text() const { return text_; }
+  std::size_t cursor() const { return cursor_; }  // a byte offset on a character boundary
+  const std::string& answer() const { return answer_; }
+
+ private:
+  std::size_t previous_boundary(std::size_t at) const;
+  std::size_t next_boundary(std::size_t at) const;
+  Step submit();
+
+  PromptTheme theme_;
+  std::string question_;
+  std::string default_value_;
+  TextValidator validator_;
+  std::string text_;
+  std::size_t cursor_ = 0;
+  std::optional<std::string> error_;
+  bool done_ = false;
+  std::string answer_;
+};
+
+}  // namespace kodra

@@ -1,0 +1,106 @@
+#include "terminal/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kodra::tty {
+
+Fd& Fd::operator=(Fd&& other) noexcept {
+  if (this != &other) {
+    Fd old(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+Fd::~Fd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int Fd::release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+Result<Fd> open_controlling_terminal() {
+  int fd;
+  do {
+    fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fail(Error::from_errno(errno));
+  return Fd(fd);
+}
+
+Result<Mode> get_mode(int fd) {
+  Mode mode{};
+  if (::tcgetattr(fd, &mode) != 0) return fail(Error::from_errno(errno));
+  return mode;
+}
+
+Status set_mode(int fd, const Mode& mode) {
+  // TCSANOW rather than a flushing change: keys typed ahead of the prompt must survive.
+  while (::tcsetattr(fd, TCSANOW, &mode) != 0) {
+    if (errno != EINTR) return fail(Error::from_errno(errno));
+  }
+  return {};
+}
+
+Mode raw_mode(const Mode& mode) {
+  Mode raw = mode;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+bool is_foreground(int fd) {
+  pid_t group = ::tcgetpgrp(fd);
+  return group >= 0 && group == ::getpgrp();
+}
+
+WindowSize window_size(int fd) {
+  WindowSize size;
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) == 0) {
+    if (ws.ws_col > 0) size.columns = ws.ws_col;
+    if (ws.ws_row > 0) size.rows = ws.ws_row;
+  }
+  return size;
+}
+
+bool input_ready(int fd) {
+  pollfd pfd{fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&pfd, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && (pfd.revents & POLLIN) != 0;
+}
+
+Result<std::optional<std::size_t>> read_input(int fd, std::span<char> buffer, int timeout_ms) {
+  for (;;) {
+    pollfd pfd{fd, POLLIN, 0};
+    int ready = ::poll(&pfd, 1, timeout_ms);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return fail(Error::from_errno(errno));
+    }
+    if (ready == 0) return std::optional<std::size_t>();
+    // A hang-up without data is read as the end of the input below.
+    ssize_t count = ::read(fd, buffer.data(), buffer.size());
+    if (count >= 0) return std::optional<std::size_t>(static_cast<std::size_t>(count));
+    if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+    return fail(Error::from_errno(errno));
+  }
+}
+
+}  // namespace kodra::tty
