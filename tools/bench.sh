@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Times whole processes side by side: the Node.js start-up floor, a `--yes` run of the
+# scaffolder with and without the probed tools on PATH, the same probes run by a plain
+# shell, and create-vite for comparison. Prints the median of each and its ratio to the
+# floor. Run on demand (not part of the tests):  tools/bench.sh [ROUNDS]
+#
+# Needs a built add-on (the launcher loads build/create_kodra_app.node) and, for the
+# create-vite row, npm with access to its package source; without it that row is skipped.
+set -euo pipefail
+
+ROUNDS=${1:-15}
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+LAUNCHER="$ROOT/bin/create-kodra-app.js"
+NODE=$(command -v node)
+SCAFFOLD_ARGS=(--yes --manager npm --template vanilla)
+# The tools a `--yes` npm + vanilla run probes, in the order it probes them.
+PROBES='rustc -V; cargo -V; pkg-config webkit2gtk-4.1; pkg-config librsvg-2.0; node -v'
+
+# Extra CA certificates make every Node.js start-up read and parse a bundle: not ours to time.
+unset NODE_EXTRA_CA_CERTS
+# The launcher would otherwise take the manager from whoever started this script.
+unset npm_config_user_agent
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+# A PATH on which no probed tool exists except node itself, which is needed to start the
+# launcher (and which the npm row of the report then finds, so that probe still runs).
+mkdir -p "$WORK/node-only"
+ln -s "$NODE" "$WORK/node-only/node"
+
+now_ns() { date +%s%N; }
+
+declare -A MEDIAN
+
+# measure LABEL COMMAND...: runs COMMAND ROUNDS times, each in a fresh empty directory,
+# with output discarded; records the median wall time in milliseconds.
+measure() {
+  local label=$1
+  shift
+  local samples="$WORK/samples"
+  : >"$samples"
+  local i start end dir
+  for ((i = 0; i < ROUNDS; i++)); do
+    dir="$WORK/run/$label-$i"
+    mkdir -p "$dir"
+    start=$(now_ns)
+    (cd "$dir" && "$@" </dev/null >/dev/null 2>&1) || {
+      echo "bench: '$label' failed in round $i: $*" >&2
+      return 1
+    }
+    end=$(now_ns)
+    echo $(((end - start) / 1000)) >>"$samples"
+    rm -rf "$dir"
+  done
+  MEDIAN[$label]=$(sort -n "$samples" | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }')
+}
+
+echo "rounds: $ROUNDS, node $("$NODE" -v)"
+
+measure floor "$NODE" -e 0
+measure kodra-bare-path env PATH="$WORK/node-only" "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
+measure kodra-real-path "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
+measure shell-probes sh -c "{ $PROBES; } >/dev/null 2>&1; true"
+
+VITE_DIR="$WORK/vite"
+mkdir -p "$VITE_DIR"
+if (cd "$VITE_DIR" && npm install --no-audit --no-fund --silent create-vite >/dev/null 2>&1); then
+  VITE="$VITE_DIR/node_modules/create-vite/index.js"
+  measure create-vite "$NODE" "$VITE" app --template vanilla --no-interactive --no-immediate
+else
+  echo "bench: create-vite could not be installed; its row is skipped" >&2
+fi
+
+printf '\n%-18s %12s %10s\n' "process" "median ms" "x floor"
+for label in floor kodra-bare-path kodra-real-path shell-probes create-vite; do
+  [[ -n "${MEDIAN[$label]:-}" ]] || continue
+  printf '%-18s %12s %10s\n' "$label" "${MEDIAN[$label]}" \
+    "$(awk -v a="${MEDIAN[$label]}" -v b="${MEDIAN[floor]}" 'BEGIN { printf "%.2f", a / b }')"
+done
+real=${MEDIAN[kodra-real-path]}
+bare=${MEDIAN[kodra-bare-path]}
+shell=${MEDIAN[shell-probes]}
+awk -v real="$real" -v bare="$bare" -v shell="$shell" 'BEGIN {
+  printf "\nprobing cost in the run (real PATH - bare PATH): %.1f ms; the same probes from sh: %.1f ms\n",
+    real - bare, shell }'
+if [[ -n "${MEDIAN[create-vite]:-}" ]]; then
+  awk -v real="$real" -v vite="${MEDIAN[create-vite]}" 'BEGIN {
+    printf "kodra (real PATH) / create-vite: %.2f\n", real / vite }'
+fi
