@@ -1,0 +1,143 @@
+'use strict';
+// Interactive runs in a real pseudo-terminal: what each question looks like, answering
+// by keys, re-asking after a rejected value, paging, and the overwrite confirmation.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { ESC, tempDir, pinnedEnv } = require('./helpers.js');
+const { Session } = require('./pty.js');
+
+const noTools = tempDir('kodra-nopath-');
+const colourEnv = () => pinnedEnv({ PATH: noTools, TERM: 'xterm-256color' });
+const plainEnv = () => pinnedEnv({ PATH: noTools, TERM: 'xterm-256color', NO_COLOR: '' });
+
+const ENTER = '\r';
+const DOWN = `${ESC}[B`;
+const UP = `${ESC}[A`;
+const sgr = (code, text) => `${ESC}[${code}m${text}${ESC}[0m`;
+const grey = (text) => sgr('38;5;8', text);
+const bold = (text) => sgr(1, text);
+// Screen output without colour sequences, for checks where colour is not the point.
+const plain = (text) => text.replace(/\x1b\[[0-9;]*m/g, '');
+
+test('the questions with colours, answered by keys', async () => {
+  const cwd = tempDir();
+  const s = new Session([], { cwd, env: colourEnv() });
+  await s.answer(`${sgr(33, '?')} ${bold('Project name')} ${grey('(kodra-app)')} ${grey('›')} `, 'My App\r');
+  await s.answer(`${sgr(32, '✔')} ${bold('Project name')} ${grey('·')} ${sgr(32, 'My App')}`, '');
+  await s.answer(`${sgr(33, '?')} ${bold('Package name')} ${grey('(my-app)')} ${grey('›')} `, ENTER);
+  await s.answer(`${sgr(33, '?')} ${bold('Identifier')} ${grey('(com.my-app.app)')} ${grey('›')} `, 'com.example.demo\r');
+  await s.answer(`${sgr(33, '?')} ${bold('Choose which language to use for your frontend')} ${grey('›')}`, '');
+  await s.answer(`${sgr(32, '❯')} ${sgr(36, 'TypeScript / JavaScript ')}${grey(' (pnpm, yarn, npm, deno, bun)')}`, '');
+  await s.answer('  Rust ', ENTER);
+  await s.answer(`${sgr(32, '✔')} ${bold('Choose which language to use for your frontend')} ${grey('·')} ${sgr(32, 'TypeScript / JavaScript - (pnpm, yarn, npm, deno, bun)')}`, '');
+  await s.answer(bold('Choose your package manager'), `${DOWN}${DOWN}${ENTER}`);
+  await s.answer(`${grey('·')} ${sgr(32, 'npm')}`, '');
+  await s.answer(bold('Choose your UI template'), `${DOWN}${ENTER}`);
+  await s.answer(`${grey('·')} ${sgr(32, 'Vue - (https://vuejs.org/)')}`, '');
+  await s.answer(bold('Choose your UI flavor'), `j${ENTER}`);
+  await s.answer(`${grey('·')} ${sgr(32, 'JavaScript')}`, '');
+  const { exitCode } = await s.exit();
+  assert.equal(exitCode, 0, s.output);
+  assert.ok(s.output.includes(`${ESC}[?25l`) && s.output.includes(`${ESC}[?25h`), 'the cursor is hidden and shown again');
+  const dir = path.join(cwd, 'My App');
+  const pkg = JSON.parse(fs.readFileSync(path.join(dir, 'package.json'), 'utf8'));
+  assert.equal(pkg.name, 'my-app');
+  assert.ok(fs.existsSync(path.join(dir, 'src', 'App.vue')));
+  const conf = JSON.parse(fs.readFileSync(path.join(dir, 'src-kodra', 'kodra.conf.json'), 'utf8'));
+  assert.equal(conf.identifier, 'com.example.demo');
+  assert.equal(conf.build.beforeDevCommand, 'npm run dev');
+});
+
+test('the same questions without colours', async () => {
+  const cwd = tempDir();
+  const s = new Session(['-m', 'cargo'], { cwd, env: plainEnv() });
+  await s.answer('? Project name (kodra-app) › ', 'demo\r');
+  await s.answer('✔ Project name · demo', '');
+  await s.answer('? Identifier (com.demo.app) › ', ENTER);
+  await s.answer('? Choose your UI template ›', '');
+  await s.answer('❯ Vanilla', '');
+  await s.answer('  Yew ', `${UP}${ENTER}`);  // Up from the first entry wraps to the last
+  await s.answer('✔ Choose your UI template · Dioxus - (https://dioxuslabs.com/)', '');
+  const { exitCode } = await s.exit();
+  assert.equal(exitCode, 0, s.output);
+  assert.ok(!/\x1b\[[0-9;]*m/.test(s.output.split('Template created!')[0]), 'no colour before the closing text');
+  assert.ok(s.output.includes(`${ESC}[33mmissing dependencies${ESC}[0m`), 'the report keeps its colours');
+  assert.ok(fs.existsSync(path.join(cwd, 'demo', 'Dioxus.toml')));
+});
+
+test('a rejected package name is asked again', async () => {
+  const cwd = tempDir();
+  const s = new Session(['Not Valid!', '-m', 'pnpm', '-t', 'vanilla', '--identifier', 'i'], { cwd, env: plainEnv() });
+  await s.answer('? Package name (not-valid!) › ', ENTER);
+  await s.answer('✘ Package name should only include lowercase alphanumeric character and hyphens "-" and doesn\'t start with numbers', '2nd\r');
+  // The rejected text stays in the line for editing: clear it first.
+  await s.answer('› 2nd', '\x15fine-name\r');
+  await s.answer('✔ Package name · fine-name', '');
+  const { exitCode } = await s.exit();
+  assert.equal(exitCode, 0, s.output);
+  assert.equal(JSON.parse(fs.readFileSync(path.join(cwd, 'Not Valid!', 'package.json'), 'utf8')).name, 'fine-name');
+});
+
+test('the flavor question only where a template has flavors', async () => {
+  for (const [keys, asked, file] of [[`${DOWN.repeat(5)}${ENTER}`, false, 'angular.json'], [ENTER, true, 'package.json']]) {
+    const cwd = tempDir();
+    const s = new Session(['app', '-m', 'bun', '--identifier', 'i'], { cwd, env: plainEnv() });
+    await s.answer('? Choose your UI template ›', keys);
+    if (asked) await s.answer('? Choose your UI flavor ›', `${DOWN}${ENTER}`);
+    const { exitCode } = await s.exit();
+    assert.equal(exitCode, 0, s.output);
+    assert.equal(s.output.includes('Choose your UI flavor'), asked);
+    assert.ok(fs.existsSync(path.join(cwd, 'app', file)));
+  }
+});
+
+test('a list taller than the terminal pages', async () => {
+  const cwd = tempDir();
+  const s = new Session(['app', '-m', 'npm', '--identifier', 'i'], { cwd, env: plainEnv(), rows: 5 });
+  await s.answer('? Choose your UI template ›', '');
+  await s.waitFor('❯ Vanilla');
+  const firstScreen = plain(s.output.slice(s.output.lastIndexOf('? Choose your UI template')));
+  assert.ok(!firstScreen.includes('Preact'), `the last entry is not drawn yet: ${JSON.stringify(firstScreen)}`);
+  s.proc.write(`${ESC}[F`);  // End
+  const atEnd = await s.waitFor('❯ Preact');
+  const lastScreen = plain(s.output.slice(atEnd));
+  assert.ok(!lastScreen.includes('Vanilla'), `the first entry has scrolled away: ${JSON.stringify(lastScreen)}`);
+  s.proc.write(DOWN);  // wraps to the first entry
+  await s.waitFor('❯ Vanilla', { from: atEnd });
+  s.proc.write(ENTER);
+  await s.answer('? Choose your UI flavor ›', `${DOWN}${ENTER}`);
+  const { exitCode } = await s.exit();
+  assert.equal(exitCode, 0, s.output);
+  assert.ok(fs.existsSync(path.join(cwd, 'app', 'src', 'main.js')));
+});
+
+test('the overwrite confirmation: Enter cancels, y empties and keeps .git', async () => {
+  for (const [key, cancelled] of [[ENTER, true], ['x', null], ['y', false]]) {
+    const cwd = tempDir();
+    const dir = path.join(cwd, 'app');
+    fs.mkdirSync(path.join(dir, '.git'), { recursive: true });
+    fs.writeFileSync(path.join(dir, '.git', 'HEAD'), 'ref');
+    fs.writeFileSync(path.join(dir, 'old.txt'), 'old');
+    const s = new Session(['app', '-m', 'pnpm', '-t', 'vanilla', '--identifier', 'i'], { cwd, env: plainEnv() });
+    await s.answer('? app directory is not empty, do you want to overwrite? (y/n) › no', key);
+    if (cancelled === null) {
+      // Any other key is ignored: the question still waits; then Enter cancels.
+      await new Promise((r) => setTimeout(r, 200));
+      assert.ok(!s.output.includes('Operation Cancelled'));
+      s.proc.write(ENTER);
+    }
+    const { exitCode } = await s.exit();
+    if (cancelled !== false) {
+      assert.equal(exitCode, 1, s.output);
+      assert.ok(s.output.includes(`${ESC}[1m${ESC}[31m✘${ESC}[0m Directory is not empty, Operation Cancelled`), s.output);
+      assert.equal(fs.readFileSync(path.join(dir, 'old.txt'), 'utf8'), 'old');
+    } else {
+      assert.equal(exitCode, 0, s.output);
+      assert.ok(!fs.existsSync(path.join(dir, 'old.txt')));
+      assert.equal(fs.readFileSync(path.join(dir, '.git', 'HEAD'), 'utf8'), 'ref');
+      assert.ok(fs.existsSync(path.join(dir, 'src', 'index.html')));
+    }
+  }
+});
