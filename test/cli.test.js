@@ -41,6 +41,11 @@ test('help goes to standard output with the invoked name', () => {
     { agent: undefined, bin: 'create-kodra-app' },
     { agent: 'pnpm/9.1.0 npm/? node/v20.11.0 linux x64', bin: 'pnpm create kodra-app' },
     { agent: 'npm/10.2.0 node/v20.11.0 linux x64 workspaces/false', bin: 'npm create kodra-app --' },
+    { agent: 'yarn/1.22.22 npm/? node/v20.11.0 linux x64', bin: 'yarn create kodra-app' },
+    { agent: 'bun/1.1.30 npm/? node/v22.6.0 linux x64', bin: 'bun create kodra-app' },
+    { agent: 'deno/2.0.0 npm/? deno/2.0.0 linux x86_64', bin: 'deno run -A npm:create-kodra-app' },
+    { agent: 'something/1.0', bin: 'create-kodra-app' },
+    { agent: '', bin: 'create-kodra-app' },
   ];
   for (const { agent, bin } of cases) {
     const env = { PATH: process.env.PATH, ...(agent ? { npm_config_user_agent: agent } : {}) };
@@ -55,6 +60,20 @@ test('help goes to standard output with the invoked name', () => {
   assert.equal(direct.stdout, help(''));
   const absent = runAddon(`addon.run(['--help'], null, 'npm')`);
   assert.equal(absent.stdout, help('create-kodra-app'));
+});
+
+test('what is printed before the process ends reaches a file or a pipe whole', () => {
+  const dir = require('./helpers.js').tempDir();
+  const file = require('node:path').join(dir, 'out.txt');
+  const fd = require('node:fs').openSync(file, 'w');
+  const result = require('node:child_process').spawnSync(process.execPath,
+    [require('./helpers.js').launcher, '--help'], { stdio: ['ignore', fd, 'pipe'], env: { PATH: process.env.PATH } });
+  require('node:fs').closeSync(fd);
+  assert.equal(result.status, 0);
+  assert.equal(require('node:fs').readFileSync(file, 'utf8'), help('create-kodra-app'));
+  // Node's own pending output is not lost either when the add-on ends the process.
+  const mixed = runAddon(`process.stdout.write('before\\n'); addon.run(['-v'])`);
+  assert.equal(mixed.stdout, 'before\n4.5.9\n');
 });
 
 test('version, and help winning over version and over malformed options', () => {
