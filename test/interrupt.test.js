@@ -1,0 +1,229 @@
+'use strict';
+// Ctrl-C at any moment: while a question waits (as a signal from outside and as a key),
+// while the tool checks run with standard error in a file, and after a first run in the
+// same process. Every ending shows the cursor, leaves the terminal's mode as it was, writes
+// no project and ends the process with status 0.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const pty = require('@lydell/node-pty');
+const { root, launcher, ESC, tempDir, pinnedEnv } = require('./helpers.js');
+
+const SHOW_CURSOR = `${ESC}[?25h`;
+const HIDE_CURSOR = `${ESC}[?25l`;
+// How often the external-signal case is repeated, and how many runs go at once: the ending
+// races with whatever the main thread is doing, so one run proves little.
+const SIGNAL_RUNS = Number(process.env.KODRA_INTERRUPT_RUNS || 100);
+const PARALLEL = Number(process.env.KODRA_INTERRUPT_PARALLEL || 8);
+
+const noTools = tempDir('kodra-nopath-');
+const ptyEnv = () => pinnedEnv({ PATH: `${noTools}:/usr/bin:/bin`, TERM: 'xterm-256color' });
+
+// The children of `pid`, from /proc.
+function childrenOf(pid) {
+  const found = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (ppid === pid) found.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return found;
+}
+
+// The launcher in a pseudo-terminal, started by a shell that prints the terminal's mode
+// before and after it and its exit status. The shell then waits for a line, because the
+// pseudo-terminal drops output that is still unread when its last process ends.
+class ShellSession {
+  constructor(args, { cwd, env = ptyEnv() }) {
+    const script = 'stty -g; "$0" "$@"; echo "exit=$?"; stty -g; read finished';
+    this.output = '';
+    this.listeners = [];
+    this.proc = pty.spawn('/bin/sh', ['-c', script, process.execPath, launcher, ...args], {
+      cols: 100, rows: 30, cwd, env, name: env.TERM,
+    });
+    this.proc.onData((data) => {
+      this.output += data;
+      this.listeners = this.listeners.filter((check) => !check());
+    });
+    this.exited = new Promise((resolve) => this.proc.onExit(resolve));
+  }
+
+  waitFor(text, timeout = 15_000) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`timed out waiting for ${JSON.stringify(text)} in ${JSON.stringify(this.output)}`)), timeout);
+      const check = () => {
+        const found = typeof text === 'string' ? this.output.includes(text) : text.test(this.output);
+        if (!found) return false;
+        clearTimeout(timer);
+        resolve();
+        return true;
+      };
+      if (!check()) this.listeners.push(check);
+    });
+  }
+
+  // The launcher's Node.js process, the shell's one child.
+  launcherPid() {
+    const children = childrenOf(this.proc.pid);
+    assert.equal(children.length, 1, `one child of the shell: ${children}`);
+    return children[0];
+  }
+
+  // Waits for the shell to end; returns the launcher's status, the modes before and after,
+  // and what the launcher drew in between.
+  async result(timeout = 20_000) {
+    const timer = setTimeout(() => this.proc.kill('SIGKILL'), timeout);
+    await this.waitFor(/exit=\d+\r\n[^\r\n]+\r\n/, timeout);
+    this.proc.write('\n');
+    await this.exited;
+    clearTimeout(timer);
+    const lines = this.output.split('\r\n');
+    const before = lines[0];
+    const exitAt = lines.findIndex((line) => /exit=\d+$/.test(line));
+    assert.ok(exitAt > 0, `the shell reports the status: ${JSON.stringify(this.output)}`);
+    const status = Number(lines[exitAt].match(/exit=(\d+)$/)[1]);
+    const after = lines[exitAt + 1];
+    const drawn = lines.slice(1, exitAt + 1).join('\r\n');
+    return { status, before, after, drawn };
+  }
+}
+
+function assertCleanEnding({ status, before, after, drawn }, cwd) {
+  assert.equal(status, 0, JSON.stringify(drawn));
+  assert.ok(drawn.includes(SHOW_CURSOR), `the cursor is shown: ${JSON.stringify(drawn)}`);
+  assert.equal(after, before, 'the terminal mode is restored');
+  assert.deepEqual(fs.readdirSync(cwd), [], 'no project is written');
+}
+
+test(`an external SIGINT while a question waits, ${SIGNAL_RUNS} times`, async () => {
+  let next = 0;
+  const worker = async () => {
+    while (next < SIGNAL_RUNS) {
+      next += 1;
+      const cwd = tempDir();
+      const s = new ShellSession([], { cwd });
+      await s.waitFor('Project name');
+      process.kill(s.launcherPid(), 'SIGINT');
+      assertCleanEnding(await s.result(), cwd);
+      fs.rmSync(cwd, { recursive: true, force: true });
+    }
+  };
+  await Promise.all(Array.from({ length: PARALLEL }, worker));
+});
+
+test('Ctrl-C typed during a selection and during a text question', async (t) => {
+  const cases = [
+    { name: 'selection', args: ['demo', '--identifier', 'com.demo.app'], waitFor: 'Choose which language', hidden: true },
+    { name: 'text question', args: [], waitFor: 'Project name', hidden: false },
+    { name: 'text question after typing', args: [], waitFor: 'Project name', typed: 'half-typed', hidden: false },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const cwd = tempDir();
+      const s = new ShellSession(c.args, { cwd });
+      await s.waitFor(c.waitFor);
+      if (c.typed) {
+        s.proc.write(c.typed);
+        await s.waitFor(c.typed);
+      }
+      s.proc.write('\x03');
+      const result = await s.result();
+      assertCleanEnding(result, cwd);
+      if (c.hidden) {
+        assert.ok(result.drawn.lastIndexOf(SHOW_CURSOR) > result.drawn.lastIndexOf(HIDE_CURSOR), 'shown after hidden');
+      }
+      assert.ok(!result.drawn.includes('error'), 'no error line');
+    });
+  }
+});
+
+// A PATH whose `rustc` records its pid in `marker` and then sleeps: a run blocked inside
+// the tool checks.
+function sleepyTools() {
+  const dir = tempDir('kodra-sleepy-');
+  const marker = path.join(dir, 'rustc.pid');
+  fs.writeFileSync(path.join(dir, 'rustc'), `#!/bin/sh\necho $$ > "${marker}.tmp"\n/bin/mv "${marker}.tmp" "${marker}"\nexec /bin/sleep 60\n`, { mode: 0o755 });
+  return { dir, marker };
+}
+
+async function waitForFile(file, timeout = 15_000) {
+  const start = Date.now();
+  while (!fs.existsSync(file)) {
+    if (Date.now() - start > timeout) throw new Error(`timed out waiting for ${file}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  return Number(fs.readFileSync(file, 'utf8'));
+}
+
+function killQuietly(pid) {
+  try {
+    process.kill(pid, 'SIGKILL');
+  } catch {
+    // already gone
+  }
+}
+
+test('Ctrl-C during the tool checks with standard error in a file', async () => {
+  const cwd = tempDir();
+  const tools = sleepyTools();
+  const errFile = path.join(tempDir('kodra-stderr-'), 'stderr');
+  const errFd = fs.openSync(errFile, 'w');
+  const child = spawn(process.execPath, [launcher, '--yes'], {
+    cwd, env: pinnedEnv({ PATH: tools.dir }), stdio: ['ignore', 'pipe', errFd],
+  });
+  fs.closeSync(errFd);
+  let stdout = '';
+  child.stdout.on('data', (data) => { stdout += data; });
+  // Resolves once the process has ended and its output pipes are drained.
+  const ended = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
+
+  const sleeper = await waitForFile(tools.marker);
+  child.kill('SIGINT');
+  child.on('exit', () => killQuietly(sleeper));
+  const { code, signal } = await ended;
+  assert.deepEqual({ code, signal }, { code: 0, signal: null });
+  assert.equal(fs.readFileSync(errFile, 'utf8'), SHOW_CURSOR);
+  assert.ok(stdout.includes('Template created!'), stdout);
+  assert.ok(!stdout.includes('run:'), `no closing instructions: ${JSON.stringify(stdout)}`);
+});
+
+test('a second run in the same process keeps the one handler', async () => {
+  const cwd = tempDir();
+  const tools = sleepyTools();
+  const script = `
+    const addon = require(${JSON.stringify(root)});
+    const first = addon.run(['first', '--yes'], undefined, undefined);
+    process.stdout.write('first returned ' + String(first) + '\\n');
+    process.env.PATH = ${JSON.stringify(tools.dir)};
+    addon.run(['second', '--yes'], undefined, undefined);
+    process.stdout.write('second returned\\n');
+  `;
+  const child = spawn(process.execPath, ['-e', script], {
+    cwd, env: pinnedEnv({ PATH: noTools }), stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let stdout = '';
+  let stderr = '';
+  child.stdout.on('data', (data) => { stdout += data; });
+  child.stderr.on('data', (data) => { stderr += data; });
+  // Resolves once the process has ended and its output pipes are drained.
+  const ended = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
+
+  const sleeper = await waitForFile(tools.marker);
+  const watchers = fs.readdirSync(`/proc/${child.pid}/task`)
+    .filter((task) => fs.readFileSync(`/proc/${child.pid}/task/${task}/comm`, 'utf8').trim() === 'ctrl-c');
+  child.kill('SIGINT');
+  child.on('exit', () => killQuietly(sleeper));
+  const { code, signal } = await ended;
+  assert.equal(watchers.length, 1, 'one watcher thread after two runs');
+  assert.deepEqual({ code, signal }, { code: 0, signal: null }, stderr);
+  assert.ok(stdout.includes('first returned undefined'), stdout);
+  assert.ok(!stdout.includes('second returned'), stdout);
+  assert.equal(stderr, SHOW_CURSOR);
+});
