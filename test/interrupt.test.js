@@ -41,8 +41,9 @@ function childrenOf(pid) {
 // before and after it and its exit status. The shell then waits for a line, because the
 // pseudo-terminal drops output that is still unread when its last process ends.
 class ShellSession {
-  constructor(args, { cwd, env = ptyEnv() }) {
-    const script = 'stty -g; "$0" "$@"; echo "exit=$?"; stty -g; read finished';
+  constructor(args, { cwd, env = ptyEnv(), stdinNull = false }) {
+    const redirect = stdinNull ? ' < /dev/null' : '';
+    const script = `stty -g; "$0" "$@"${redirect}; echo "exit=$?"; stty -g; read finished`;
     this.output = '';
     this.listeners = [];
     this.proc = pty.spawn('/bin/sh', ['-c', script, process.execPath, launcher, ...args], {
@@ -123,15 +124,17 @@ test('Ctrl-C typed during a selection and during a text question', async (t) => 
     { name: 'selection', args: ['demo', '--identifier', 'com.demo.app'], waitFor: 'Choose which language', hidden: true },
     { name: 'text question', args: [], waitFor: 'Project name', hidden: false },
     { name: 'text question after typing', args: [], waitFor: 'Project name', typed: 'half-typed', hidden: false },
+    // Keys then come from /dev/tty, which is put into raw mode and back instead.
+    { name: 'standard input not a terminal', args: [], stdinNull: true, waitFor: 'Project name', typed: 'named\r', typedShows: 'Identifier', hidden: false },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       const cwd = tempDir();
-      const s = new ShellSession(c.args, { cwd });
+      const s = new ShellSession(c.args, { cwd, stdinNull: c.stdinNull });
       await s.waitFor(c.waitFor);
       if (c.typed) {
         s.proc.write(c.typed);
-        await s.waitFor(c.typed);
+        await s.waitFor(c.typedShows || c.typed);
       }
       s.proc.write('\x03');
       const result = await s.result();
