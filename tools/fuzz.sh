@@ -14,7 +14,7 @@ fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
-targets=(lte_fuzz manifest_fuzz)
+targets=(lte_fuzz manifest_fuzz name_rules_fuzz)
 
 if ! command -v clang++-19 >/dev/null 2>&1 || ! command -v clang-19 >/dev/null 2>&1; then
   echo "fuzz.sh: clang++-19 not found; install clang-19 and libclang-rt-19-dev" >&2

@@ -18,4 +18,4 @@ if [ -x tools/fuzz.sh ] || [ -f tools/fuzz.sh ]; then
   bash tools/fuzz.sh "${KODRA_FUZZ_RUNS:-50000}"
 fi
 
-node --test --test-concurrency="$jobs" test/
+node --test --test-concurrency="$jobs" test/*.test.js
