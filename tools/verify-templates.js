@@ -230,7 +230,11 @@ async function checkPage(browser, url, { key, version }) {
   try {
     const page = await context.newPage();
     const problems = [];
+    const consoleErrors = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    page.on('console', (message) => {
+      if (message.type() === 'error') consoleErrors.push(message.text());
+    });
     page.on('response', (response) => {
       const where = new URL(response.url());
       if (response.status() >= 400 && where.pathname !== '/favicon.ico') {
@@ -261,7 +265,10 @@ async function checkPage(browser, url, { key, version }) {
     if (!(await page.evaluate((text) => document.body.innerText.includes(text), GREETING))) {
       if (!problems.some((p) => p.startsWith('the greeting'))) problems.push('the greeting vanished');
     }
-    if (problems.length > 0) throw new CheckFailed('browser', problems.join('; '));
+    if (problems.length > 0) {
+      const details = consoleErrors.length ? `; console: ${consoleErrors.join(' | ')}` : '';
+      throw new CheckFailed('browser', problems.join('; ') + details);
+    }
   } finally {
     await context.close();
   }
