@@ -9,8 +9,8 @@
 
 namespace kodra::testing {
 
-Result<ProjectFiles> render_project(Template t, PackageManager manager,
-                                    FrameworkVersion version, const std::string& name) {
+Result<ProjectFiles> render_project(Template t, PackageManager manager, FrameworkVersion version,
+                                    const std::string& name) {
   ScratchDir scratch;
   if (scratch.path().empty()) return fail("cannot create a scratch directory");
   Project project = make_project(t, manager, version, scratch.path(), name);
@@ -25,7 +25,7 @@ Result<ProjectFiles> render_project(Template t, PackageManager manager,
 
 std::set<std::string> skeleton_paths(FrameworkVersion version) {
   std::set<std::string> paths = {
-      "src-kodra/kodra.conf.json", "src-kodra/Cargo.toml", "src-kodra/.gitignore",
+      "src-kodra/kodra.conf.json", "src-kodra/Cargo.toml",  "src-kodra/.gitignore",
       "src-kodra/build.rs",        "src-kodra/src/main.rs",
   };
   if (version == FrameworkVersion::kV2) {
@@ -33,11 +33,22 @@ std::set<std::string> skeleton_paths(FrameworkVersion version) {
     paths.insert("src-kodra/src/lib.rs");
   }
   static constexpr const char* kIcons[] = {
-      "32x32.png",           "128x128.png",         "128x128@2x.png",      "icon.png",
-      "icon.ico",            "icon.icns",           "Square30x30Logo.png", "Square44x44Logo.png",
-      "Square71x71Logo.png", "Square89x89Logo.png", "Square107x107Logo.png",
-      "Square142x142Logo.png", "Square150x150Logo.png", "Square284x284Logo.png",
-      "Square310x310Logo.png", "StoreLogo.png",
+      "32x32.png",
+      "128x128.png",
+      "128x128@2x.png",
+      "icon.png",
+      "icon.ico",
+      "icon.icns",
+      "Square30x30Logo.png",
+      "Square44x44Logo.png",
+      "Square71x71Logo.png",
+      "Square89x89Logo.png",
+      "Square107x107Logo.png",
+      "Square142x142Logo.png",
+      "Square150x150Logo.png",
+      "Square284x284Logo.png",
+      "Square310x310Logo.png",
+      "StoreLogo.png",
   };
   for (const char* icon : kIcons) paths.insert(std::string("src-kodra/icons/") + icon);
   return paths;
@@ -76,12 +87,18 @@ namespace {
 
 const char* kind_name(JsonValue::Kind kind) {
   switch (kind) {
-    case JsonValue::kNull: return "<null>";
-    case JsonValue::kBool: return "<bool>";
-    case JsonValue::kNumber: return "<number>";
-    case JsonValue::kString: return "<string>";
-    case JsonValue::kArray: return "<array>";
-    case JsonValue::kObject: return "<object>";
+    case JsonValue::kNull:
+      return "<null>";
+    case JsonValue::kBool:
+      return "<bool>";
+    case JsonValue::kNumber:
+      return "<number>";
+    case JsonValue::kString:
+      return "<string>";
+    case JsonValue::kArray:
+      return "<array>";
+    case JsonValue::kObject:
+      return "<object>";
   }
   return "<?>";
 }
@@ -232,14 +249,30 @@ class JsonParser {
       if (at_ >= text_.size()) return error("unterminated escape");
       char e = text_[at_++];
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           Result<std::uint32_t> code = hex4();
           if (!code) return fail(code.error());

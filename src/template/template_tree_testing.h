@@ -23,8 +23,7 @@ using ProjectFiles = std::map<std::string, std::string>;
 
 // Renders the project `name` from the build's template tree into a scratch directory and
 // returns its files; the render's error when it fails. The scratch directory is removed.
-Result<ProjectFiles> render_project(Template t, PackageManager manager,
-                                    FrameworkVersion version,
+Result<ProjectFiles> render_project(Template t, PackageManager manager, FrameworkVersion version,
                                     const std::string& name = "kodra-app");
 
 // The paths that the shared skeleton writes below "src-kodra/" for `version`.

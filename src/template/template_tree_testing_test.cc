@@ -6,8 +6,8 @@ namespace kodra::testing {
 namespace {
 
 TEST(ParseJson, KeepsMemberOrderAndDecodesStrings) {
-  Result<JsonValue> value =
-      parse_json(R"( {"b": "x\"\u00e9\ud83d\ude00", "a": [1, -2.5e3, true, false, null], "c": {}} )");
+  Result<JsonValue> value = parse_json(
+      R"( {"b": "x\"\u00e9\ud83d\ude00", "a": [1, -2.5e3, true, false, null], "c": {}} )");
   ASSERT_TRUE(value.has_value()) << value.error().to_string();
   EXPECT_EQ(value->keys(), (std::vector<std::string>{"b", "a", "c"}));
   EXPECT_EQ(value->string_at("b"), "x\"\xc3\xa9\xf0\x9f\x98\x80");
@@ -25,9 +25,10 @@ TEST(ParseJson, KeepsMemberOrderAndDecodesStrings) {
 
 TEST(ParseJson, RejectsMalformedDocuments) {
   const char* bad[] = {
-      "",          "{",           R"({"a": 1,})", R"([1, 2,])", R"({"a" 1})", R"({a: 1})",
-      "[1] [2]",   R"("\x")",     R"("\ud800")",  "01",         "1.",       "-",
-      "tru",       "{\"a\": 1} x", "\"a\nb\"",    "// c\n{}",
+      "",          "{",       R"({"a": 1,})", R"([1, 2,])",   R"({"a" 1})",
+      R"({a: 1})", "[1] [2]", R"("\x")",      R"("\ud800")",  "01",
+      "1.",        "-",       "tru",          "{\"a\": 1} x", "\"a\nb\"",
+      "// c\n{}",
   };
   for (const char* text : bad) {
     EXPECT_FALSE(parse_json(text).has_value()) << text;

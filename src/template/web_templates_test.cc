@@ -32,7 +32,8 @@ std::string shared_stylesheet() {
 }
 
 bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 ProjectFiles render_or_fail(Template t, PackageManager manager, FrameworkVersion version,
@@ -44,16 +45,26 @@ ProjectFiles render_or_fail(Template t, PackageManager manager, FrameworkVersion
 
 TEST(WebTemplates, WriteExactlyTheirFilesAndTheSkeleton) {
   const std::set<std::string> vue = {
-      "package.json",     "vite.config.js",   "index.html",        ".vscode/extensions.json",
-      "README.md",        ".gitignore",       "src/App.vue",       "src/main.js",
-      "public/vite.svg",  "public/kodra.svg", "src/assets/vue.svg",
+      "package.json",    "vite.config.js",   "index.html",         ".vscode/extensions.json",
+      "README.md",       ".gitignore",       "src/App.vue",        "src/main.js",
+      "public/vite.svg", "public/kodra.svg", "src/assets/vue.svg",
   };
   const std::set<std::string> svelte = {
-      "package.json",          "vite.config.js",         "svelte.config.js",
-      "jsconfig.json",         ".vscode/extensions.json", ".vscode/settings.json",
-      "README.md",             ".gitignore",             "src/app.html",
-      "src/routes/+layout.js", "src/routes/+page.svelte", "static/vite.svg",
-      "static/kodra.svg",      "static/favicon.png",     "static/svelte.svg",
+      "package.json",
+      "vite.config.js",
+      "svelte.config.js",
+      "jsconfig.json",
+      ".vscode/extensions.json",
+      ".vscode/settings.json",
+      "README.md",
+      ".gitignore",
+      "src/app.html",
+      "src/routes/+layout.js",
+      "src/routes/+page.svelte",
+      "static/vite.svg",
+      "static/kodra.svg",
+      "static/favicon.png",
+      "static/svelte.svg",
   };
   auto swap = [](std::set<std::string> paths, const std::vector<Pairs::value_type>& changes,
                  const std::set<std::string>& added) {
@@ -74,10 +85,10 @@ TEST(WebTemplates, WriteExactlyTheirFilesAndTheSkeleton) {
        swap(vue, {{"vite.config.js", "vite.config.ts"}, {"src/main.js", "src/main.ts"}},
             {"tsconfig.json", "tsconfig.node.json", "src/vite-env.d.ts"})},
       {Template::kSvelte, svelte},
-      {Template::kSvelteTs,
-       swap(svelte,
-            {{"jsconfig.json", "tsconfig.json"}, {"src/routes/+layout.js", "src/routes/+layout.ts"}},
-            {})},
+      {Template::kSvelteTs, swap(svelte,
+                                 {{"jsconfig.json", "tsconfig.json"},
+                                  {"src/routes/+layout.js", "src/routes/+layout.ts"}},
+                                 {})},
       {Template::kAngular,
        {"package.json", "angular.json", "tsconfig.json", "tsconfig.app.json",
         ".vscode/extensions.json", "README.md", ".gitignore", "src/index.html", "src/main.ts",
@@ -94,18 +105,17 @@ TEST(WebTemplates, WriteExactlyTheirFilesAndTheSkeleton) {
 struct PackageCase {
   Template t;
   std::vector<std::string> keys;
-  Pairs scripts;  // before "kodra"
-  Pairs dependencies;  // before the framework packages
+  Pairs scripts;           // before "kodra"
+  Pairs dependencies;      // before the framework packages
   Pairs dev_dependencies;  // without "@kodra-apps/cli"
 };
 
 std::vector<PackageCase> package_cases() {
-  const std::vector<std::string> vite_keys = {"name",    "private",      "version",
-                                              "type",    "scripts",      "dependencies",
-                                              "devDependencies"};
-  const std::vector<std::string> svelte_keys = {"name",    "version", "description",  "type",
-                                                "scripts", "license", "dependencies",
-                                                "devDependencies"};
+  const std::vector<std::string> vite_keys = {"name",    "private",      "version",        "type",
+                                              "scripts", "dependencies", "devDependencies"};
+  const std::vector<std::string> svelte_keys = {"name",         "version",        "description",
+                                                "type",         "scripts",        "license",
+                                                "dependencies", "devDependencies"};
   const Pairs svelte_dev = {{"@sveltejs/adapter-static", "^3.0.6"},
                             {"@sveltejs/kit", "^2.9.0"},
                             {"@sveltejs/vite-plugin-svelte", "^5.0.0"},
@@ -218,8 +228,8 @@ TEST(WebTemplates, PackageManifestsListKeysScriptsAndRangesInOrder) {
 // renders.
 TEST(WebTemplates, ConfigurationCommandsFollowTheManager) {
   const std::pair<PackageManager, std::string> run_commands[] = {
-      {PackageManager::kPnpm, "pnpm"},     {PackageManager::kYarn, "yarn"},
-      {PackageManager::kNpm, "npm run"},   {PackageManager::kDeno, "deno task"},
+      {PackageManager::kPnpm, "pnpm"},   {PackageManager::kYarn, "yarn"},
+      {PackageManager::kNpm, "npm run"}, {PackageManager::kDeno, "deno task"},
       {PackageManager::kBun, "bun run"},
   };
   for (Template t : kTemplates) {
@@ -289,7 +299,7 @@ TEST(WebTemplates, WrittenFilesAreCompleteJsonAndCarryNoTemplateSyntax) {
 TEST(WebTemplates, DemoPagesShowTheTextsAndCallGreetThroughTheVersionsModule) {
   struct Page {
     Template t;
-    std::string file;  // the file with the markup
+    std::string file;    // the file with the markup
     std::string script;  // the file that imports invoke
     std::vector<std::string> texts;
   };
@@ -331,16 +341,16 @@ TEST(WebTemplates, DemoPagesShowTheTextsAndCallGreetThroughTheVersionsModule) {
       for (const std::string& text : page.texts) {
         EXPECT_NE(both.find(text), std::string::npos) << text;
       }
-      for (const char* text : {"<main class=\"container\"", "class=\"row\"", "id=\"greet-input\"",
-                               "placeholder=\"Enter a name...\"", ">Greet</button>",
-                               "class=\"logo kodra\"", "href=\"https://kodra.app/\"",
-                               "target=\"_blank\""}) {
+      for (const char* text :
+           {"<main class=\"container\"", "class=\"row\"", "id=\"greet-input\"",
+            "placeholder=\"Enter a name...\"", ">Greet</button>", "class=\"logo kodra\"",
+            "href=\"https://kodra.app/\"", "target=\"_blank\""}) {
         EXPECT_NE(markup.find(text), std::string::npos) << text;
       }
       const bool v2 = version == FrameworkVersion::kV2;
-      EXPECT_NE(script.find(v2 ? "from \"@kodra-apps/api/core\";"
-                               : "from \"@kodra-apps/api/kodra\";"),
-                std::string::npos);
+      EXPECT_NE(
+          script.find(v2 ? "from \"@kodra-apps/api/core\";" : "from \"@kodra-apps/api/kodra\";"),
+          std::string::npos);
       EXPECT_NE(script.find(v2 ? "https://kodra.app/docs/commands/"
                                : "https://kodra.app/v1/docs/commands/"),
                 std::string::npos);
@@ -379,8 +389,8 @@ TEST(WebTemplates, EntryHtmlNamesTitleAndMountPoint) {
        false},
       {Template::kSvelteTs,
        "src/app.html",
-       {"<title>Kodra + SvelteKit + Typescript App</title>", "%sveltekit.head%",
-        "%sveltekit.body%", "href=\"%sveltekit.assets%/favicon.png\""},
+       {"<title>Kodra + SvelteKit + Typescript App</title>", "%sveltekit.head%", "%sveltekit.body%",
+        "href=\"%sveltekit.assets%/favicon.png\""},
        false},
       {Template::kAngular,
        "src/index.html",
@@ -414,10 +424,10 @@ TEST(WebTemplates, ViteConfigurationsReadTheDevHostUnderVersionTwoOnly) {
     for (FrameworkVersion version : kVersions) {
       SCOPED_TRACE(trace(t, version));
       const std::string config = render_or_fail(t, PackageManager::kNpm, version)[file];
-      for (const char* text : {"import { defineConfig } from \"vite\";",
-                               "export default defineConfig(async () => ({", "clearScreen: false,",
-                               "port: 1420,", "strictPort: true,",
-                               "ignored: [\"**/src-kodra/**\"],"}) {
+      for (const char* text :
+           {"import { defineConfig } from \"vite\";", "export default defineConfig(async () => ({",
+            "clearScreen: false,", "port: 1420,", "strictPort: true,",
+            "ignored: [\"**/src-kodra/**\"],"}) {
         EXPECT_NE(config.find(text), std::string::npos) << text;
       }
       if (!plugin.empty()) EXPECT_NE(config.find(plugin), std::string::npos);
@@ -443,7 +453,7 @@ TEST(WebTemplates, StylesheetsHoldTheTemplatesRulesThenTheSharedOne) {
   struct Sheet {
     Template t;
     std::string file;
-    std::string first_rule;   // the template's own rule that opens the file
+    std::string first_rule;     // the template's own rule that opens the file
     std::string shared_before;  // what follows the shared stylesheet in the file
   };
   const Sheet sheets[] = {
@@ -483,10 +493,12 @@ TEST(WebTemplates, EditorAndRepositoryFiles) {
     std::string heading;
     std::vector<std::string> ignored;
   };
-  const std::vector<std::string> node = {"node_modules\n", "\ndist\n", "dist-ssr\n", "*.local\n",
-                                         "*.log\n", "!.vscode/extensions.json\n"};
-  const std::vector<std::string> kit = {"node_modules\n", "/build\n", "/.svelte-kit\n",
-                                        "/package\n", ".env\n", "vite.config.js.timestamp-*\n"};
+  const std::vector<std::string> node = {"node_modules\n", "\ndist\n",
+                                         "dist-ssr\n",     "*.local\n",
+                                         "*.log\n",        "!.vscode/extensions.json\n"};
+  const std::vector<std::string> kit = {"node_modules\n", "/build\n",
+                                        "/.svelte-kit\n", "/package\n",
+                                        ".env\n",         "vite.config.js.timestamp-*\n"};
   const Files files[] = {
       {Template::kVanillaTs, recommendations(defaults), "# Kodra + Vanilla TS\n", node},
       {Template::kVue, recommendations("\"Vue.volar\", " + defaults), "# Kodra + Vue 3\n", node},
@@ -496,8 +508,10 @@ TEST(WebTemplates, EditorAndRepositoryFiles) {
        "# Kodra + SvelteKit\n", kit},
       {Template::kSvelteTs, recommendations("\"svelte.svelte-vscode\", " + defaults),
        "# Kodra + SvelteKit + TypeScript\n", kit},
-      {Template::kAngular, recommendations(defaults + ", \"angular.ng-template\""),
-       "# Kodra + Angular\n", {"/dist\n", "/node_modules\n", "/.angular/cache\n"}},
+      {Template::kAngular,
+       recommendations(defaults + ", \"angular.ng-template\""),
+       "# Kodra + Angular\n",
+       {"/dist\n", "/node_modules\n", "/.angular/cache\n"}},
   };
   const ProjectFiles vanilla =
       render_or_fail(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2);
@@ -517,8 +531,9 @@ TEST(WebTemplates, EditorAndRepositoryFiles) {
     }
   }
   for (Template t : {Template::kSvelte, Template::kSvelteTs}) {
-    EXPECT_EQ(render_or_fail(t, PackageManager::kNpm, FrameworkVersion::kV2)[".vscode/settings.json"],
-              "{\n  \"svelte.enable-ts-plugin\": true\n}\n");
+    EXPECT_EQ(
+        render_or_fail(t, PackageManager::kNpm, FrameworkVersion::kV2)[".vscode/settings.json"],
+        "{\n  \"svelte.enable-ts-plugin\": true\n}\n");
   }
 }
 
