@@ -24,10 +24,9 @@ unset npm_config_user_agent
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# A PATH on which no probed tool exists except node itself, which is needed to start the
-# launcher (and which the npm row of the report then finds, so that probe still runs).
-mkdir -p "$WORK/node-only"
-ln -s "$NODE" "$WORK/node-only/node"
+# A PATH on which no probed tool exists at all: node is started by its full path, so the
+# launcher needs nothing from PATH, and every probe fails to start.
+mkdir -p "$WORK/no-tools"
 
 now_ns() { date +%s%N; }
 
@@ -60,7 +59,7 @@ measure() {
 echo "rounds: $ROUNDS, node $("$NODE" -v)"
 
 measure floor "$NODE" -e 0
-measure kodra-bare-path env PATH="$WORK/node-only" "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
+measure kodra-bare-path env PATH="$WORK/no-tools" "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
 measure kodra-real-path "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
 measure shell-probes sh -c "{ $PROBES; } >/dev/null 2>&1; true"
 
