@@ -31,6 +31,12 @@ LOGOS = {
     "javascript.svg": VANILLA_ASSETS,
 }
 
+# Logos kept in web/ that belong to one template each.
+WEB_LOGOS = {
+    "typescript.svg": os.path.join(ROOT, "templates", "template-vanilla-ts", "src", "assets"),
+    "angular.svg": os.path.join(ROOT, "templates", "template-angular", "src", "assets"),
+}
+
 ICON_PNGS = {
     "32x32.png": 32,
     "128x128.png": 128,
@@ -181,12 +187,17 @@ def main():
     for logo, target in LOGOS.items():
         os.makedirs(target, exist_ok=True)
         shutil.copyfile(os.path.join(ART, logo), os.path.join(target, logo))
+    for logo, target in WEB_LOGOS.items():
+        shutil.copyfile(os.path.join(ART, "web", logo), os.path.join(target, logo))
     write(os.path.join(ASSETS, "svelte.png"), render("svelte-favicon.svg", 128))
 
     for name, size in ICON_PNGS.items():
         write(os.path.join(ICONS, name), render("icon.svg", size))
     write(os.path.join(ICONS, "icon.ico"), ico([(s, render("icon.svg", s)) for s in ICO_SIZES]))
     write(os.path.join(ICONS, "icon.icns"), icns(b"ic09", render("icon.svg", ICNS_SIZE)))
+
+    # The Rust and .NET templates' logos have a script of their own; one command does all.
+    subprocess.run(["sh", os.path.join(ART, "native", "regenerate.sh")], check=True)
 
 
 if __name__ == "__main__":
