@@ -141,3 +141,18 @@ test('the overwrite confirmation: Enter cancels, y empties and keeps .git', asyn
     }
   }
 });
+
+test('garbage typed at a question never breaks the prompt', async () => {
+  const cwd = tempDir();
+  const s = new Session(['-m', 'cargo', '-t', 'vanilla', '--identifier', 'i'], { cwd, env: plainEnv(), cols: 40 });
+  await s.answer('? Project name (kodra-app) › ', '');
+  // Control characters and bytes that are not UTF-8 are dropped; a long name scrolls.
+  s.proc.write('\x01\x02\x07\x0b\x1b[999~\x1b[Z\xff\xfe\xc3');
+  s.proc.write('x'.repeat(300));
+  s.proc.write('\x15');  // Ctrl-U clears it all again
+  s.proc.write('ok-name\r');
+  await s.waitFor('✔ Project name · ok-name');
+  const { exitCode } = await s.exit();
+  assert.equal(exitCode, 0, s.output);
+  assert.ok(fs.existsSync(path.join(cwd, 'ok-name', 'src', 'index.html')));
+});
