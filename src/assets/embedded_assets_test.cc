@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "assets/raw_inflate.h"
+#include "template/template.h"
 
 const kodra::EmbeddedAssets& fixture_store_order();
 
@@ -230,6 +232,94 @@ TEST(EmbeddedAssetsTest, TemplateTreeHoldsExactlyTheSourceFiles) {
     EXPECT_TRUE(file->bytes() == expected)
         << file->bytes().size() << " bytes, expected " << expected.size();
   }
+}
+
+// The build's tree: how many paths it holds where, how many streams they share, and the
+// order that the renderer walks.
+TEST(EmbeddedAssetsTest, TemplateTreeShape) {
+  const EmbeddedAssets& store = EmbeddedAssets::templates();
+  const std::vector<std::string> paths = listed(store);
+  EXPECT_EQ(paths.size(), 242u);
+  EXPECT_EQ(store.size(), 242u);
+
+  std::vector<std::string> assets;
+  std::size_t base = 0;
+  std::size_t in_templates = 0;
+  std::vector<std::string> template_dirs;
+  for (const std::string& path : paths) {
+    if (path.starts_with("_assets_/")) {
+      assets.push_back(path.substr(9));
+    } else if (path.starts_with("_base_/")) {
+      EXPECT_TRUE(path.starts_with("_base_/src-kodra/")) << path;
+      ++base;
+    } else {
+      ASSERT_TRUE(path.starts_with("template-")) << path;
+      ++in_templates;
+      const std::string dir = path.substr(0, path.find('/'));
+      if (template_dirs.empty() || template_dirs.back() != dir) template_dirs.push_back(dir);
+    }
+  }
+  // Listing order: the shared assets, then the skeleton, then one run per template directory.
+  const std::size_t first_base = assets.size();
+  EXPECT_TRUE(std::all_of(paths.begin(), paths.begin() + first_base,
+                          [](const std::string& p) { return p.starts_with("_assets_/"); }));
+  EXPECT_TRUE(std::all_of(paths.begin() + first_base, paths.begin() + first_base + base,
+                          [](const std::string& p) { return p.starts_with("_base_/"); }));
+  EXPECT_EQ(assets, (std::vector<std::string>{"kodra.svg", "preact.svg", "react.svg", "solid.svg",
+                                              "styles.css", "svelte.png", "svelte.svg", "vite.svg",
+                                              "vue.svg"}));
+  EXPECT_EQ(base, 24u);
+  EXPECT_EQ(in_templates, 209u);
+
+  // Each key has one directory, and a directory's name sorts before its "-ts" twin because
+  // the walk compares names, not whole paths.
+  std::vector<std::string> keys;
+  for (Template t : Template::all()) keys.push_back("template-" + std::string(t.key()));
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(template_dirs, keys);
+  auto at = [&paths](std::string_view path) {
+    return std::find(paths.begin(), paths.end(), path) - paths.begin();
+  };
+  EXPECT_LT(at("template-preact/.manifest"), at("template-preact-ts/.manifest"));
+  EXPECT_LT(at("template-vanilla/.manifest"), at("template-vanilla-ts/.manifest"));
+  EXPECT_LT(at("template-vanilla/%(pnpm-yarn-npm-deno-bun)%package.json.lte"),
+            at("template-vanilla/.manifest"));
+  // The lookup table sorts whole paths, where "-" comes before "/".
+  std::vector<std::string_view> table;
+  for (const EmbeddedEntry& entry : store.entries()) table.push_back(entry.path);
+  EXPECT_TRUE(std::is_sorted(table.begin(), table.end()));
+  EXPECT_LT(std::find(table.begin(), table.end(), "template-preact-ts/.manifest"),
+            std::find(table.begin(), table.end(), "template-preact/.manifest"));
+
+  // One stream per distinct content. 195 is what our own template files give: 47 of the 242
+  // paths repeat a content stored already (the ten identical ".vscode/extensions.json", the
+  // eight identical web "_gitignore" files, the manifests that a template shares with its
+  // "-ts" twin, and so on). Editing a file so that it matches, or stops matching, another
+  // changes this count; the count of distinct contents on disk must change with it.
+  std::set<const unsigned char*> streams;
+  for (const EmbeddedEntry& entry : store.entries()) streams.insert(entry.stream);
+  const std::filesystem::path root = std::filesystem::path(KODRA_SOURCE_DIR) / "templates";
+  std::set<std::string> contents;
+  for (const std::string& path : paths) contents.insert(read_bytes(root / path));
+  EXPECT_EQ(streams.size(), contents.size());
+  EXPECT_EQ(streams.size(), 195u);
+}
+
+TEST(EmbeddedAssetsTest, SveltePngIsA128PixelSquarePng) {
+  std::optional<EmbeddedFile> file = EmbeddedAssets::templates().get("_assets_/svelte.png");
+  ASSERT_TRUE(file.has_value());
+  const std::string_view png = file->bytes();
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), std::string_view("\x89PNG\r\n\x1a\n"));
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  auto be32 = [&png](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      value = value << 8 | static_cast<unsigned char>(png[at + i]);
+    return value;
+  };
+  EXPECT_EQ(be32(16), 128u);
+  EXPECT_EQ(be32(20), 128u);
 }
 
 }  // namespace
