@@ -227,6 +227,69 @@ TEST(RenderTest, ManifestValuesFollowManagerAndVersion) {
   }
 }
 
+// Which names each map holds: a name in the wrong map would let a template render that
+// must fail, or fail one that must render.
+TEST(RenderTest, VariableMapsHoldExactlyTheirNames) {
+  auto names = [](const lte::Variables& variables) {
+    std::set<std::string> out;
+    for (const auto& [name, value] : variables) out.insert(name);
+    return out;
+  };
+  EXPECT_EQ(
+      names(ManifestData{}.variables()),
+      (std::set<std::string>{"pkg_manager_run_command", "lib_name", "package_name", "project_name",
+                             "identifier", "project_name_pascal_case", "v1", "v2"}));
+  EXPECT_EQ(names(TemplateData{}.variables()),
+            (std::set<std::string>{"project_name", "project_name_pascal_case", "package_name",
+                                   "identifier", "before_dev_command", "before_build_command",
+                                   "dev_url", "frontend_dist", "with_global_kodra", "lib_name",
+                                   "styles", "v1", "v2"}));
+}
+
+// Distinct project, package and identifier values, so that a value taken from the wrong
+// field shows.
+TEST(RenderTest, EveryVariableCarriesItsOwnValue) {
+  struct Case {
+    PackageManager manager;
+    FrameworkVersion version;
+    const char* run_command;
+    const char* v1;
+    const char* v2;
+  } cases[] = {
+      {PackageManager::kNpm, FrameworkVersion::kV1, "npm run", "true", "false"},
+      {PackageManager::kBun, FrameworkVersion::kV2, "bun run", "false", "true"},
+      {PackageManager::kDotnet, FrameworkVersion::kV2, "cargo", "false", "true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.manager.name()) + " " + std::string(c.version.tag()));
+    ScratchDir dir;
+    Project project =
+        make_project(Template::kPreact, c.manager, c.version, dir.path(), "my-cool_app");
+    project.package_name = "pkg-name";
+    project.identifier = "com.example.id";
+    ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+    const std::string v = std::string(c.v1) + " " + c.v2;
+    EXPECT_EQ(read_file(project.target_dir + "/all.txt"),
+              "project_name=my-cool_app\n"
+              "project_name_pascal_case=MyCoolApp\n"
+              "package_name=pkg-name\n"
+              "identifier=com.example.id\n"
+              "before_dev_command=" +
+                  std::string(c.run_command) +
+                  " pkg_name_lib\n"
+                  "before_build_command=pkg-name my-cool_app\n"
+                  "dev_url=com.example.id MyCoolApp\n"
+                  "frontend_dist=" +
+                  v +
+                  "\n"
+                  "with_global_kodra=true\n"
+                  "lib_name=pkg_name_lib\n"
+                  "styles=body { color: red; }\n"
+                  "v1=" +
+                  c.v1 + "\nv2=" + c.v2 + "\n");
+  }
+}
+
 TEST(RenderTest, GlobalFlagIsTrueOnlyWhenTheManifestSaysSo) {
   struct Case {
     Template t;
