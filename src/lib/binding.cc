@@ -93,7 +93,8 @@ const char* type_name(napi_valuetype type) {
 std::optional<Failure> to_string(napi_env env, napi_value value, const std::string& what,
                                  std::string& out) {
   napi_valuetype type = napi_undefined;
-  NAPI_TRY(napi_typeof(env, value, &type), "Failed to read the JavaScript type of " + what);
+  NAPI_TRY(napi_typeof(env, value, &type),
+           "Expected a string for " + what + ", but its JavaScript type could not be read");
   if (type != napi_string) {
     return Failure{napi_string_expected, "Expected a string for " + what + ", but the JavaScript value is of type `" +
                                              type_name(type) + "`"};
@@ -111,7 +112,8 @@ std::optional<Failure> to_string(napi_env env, napi_value value, const std::stri
 std::optional<Failure> to_optional_string(napi_env env, napi_value value, const std::string& what,
                                           std::optional<std::string>& out) {
   napi_valuetype type = napi_undefined;
-  NAPI_TRY(napi_typeof(env, value, &type), "Failed to read the JavaScript type of " + what);
+  NAPI_TRY(napi_typeof(env, value, &type),
+           "Expected a string for " + what + ", but its JavaScript type could not be read");
   if (type == napi_undefined || type == napi_null) return std::nullopt;
   std::string text;
   if (auto failure = to_string(env, value, what, text)) return failure;
@@ -168,8 +170,8 @@ napi_value run_callback(napi_env env, napi_callback_info info) {
   kodra::run(std::move(arguments.args), std::move(arguments.bin_name),
              std::move(arguments.detected_manager));
   napi_value undefined = nullptr;
-  if (napi_get_undefined(env, &undefined) != napi_ok) {
-    throw_failure(env, Failure{napi_generic_failure, "Failed to create napi undefined value"});
+  if (napi_status status = napi_get_undefined(env, &undefined); status != napi_ok) {
+    throw_failure(env, Failure{status, "Failed to create napi undefined value"});
     return nullptr;
   }
   return undefined;
