@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "assets/embedded_assets.h"
+#include "assets/raw_inflate.h"
 #include "lib/project.h"
 #include "template/render_testing.h"
 #include "template/template.h"
@@ -311,6 +314,32 @@ TEST(RenderTest, StoreWithoutSharedStylesheetGivesEmptyStyles) {
   ASSERT_EQ(error_of(project.template_.render(project, fixture_store_bare())), "success");
   EXPECT_EQ(list_files(project.target_dir), std::set<std::string>{"s.txt"});
   EXPECT_EQ(read_file(project.target_dir + "/s.txt"), "[]\n");
+}
+
+// A render inflates the manifest, the shared stylesheet, the files it writes and the assets
+// it copies; a file that the name rules skip stays compressed.
+TEST(RenderTest, InflatesOnlyWhatItReads) {
+  const EmbeddedAssets& from = fixture_store_render();
+  std::vector<std::uint32_t> listing;
+  for (std::string_view path : from.iter()) {
+    const auto entries = from.entries();
+    const auto at = std::find_if(entries.begin(), entries.end(),
+                                 [&](const EmbeddedEntry& entry) { return entry.path == path; });
+    listing.push_back(static_cast<std::uint32_t>(at - entries.begin()));
+  }
+  std::vector<EmbeddedAssets::Cell> cells(from.size());
+  const EmbeddedAssets fresh(from.entries(), listing, cells.data());
+
+  ScratchDir dir;
+  Project project =
+      make_project(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
+  const std::uint64_t before = raw_inflate_count();
+  ASSERT_EQ(error_of(project.template_.render(project, fresh)), "success");
+  // The manifest and "_assets_/styles.css", the 12 files of the skeleton and template passes
+  // (the version-1, "%()%" and "%(v1-...)%" files and the ".manifest" files are skipped),
+  // and the two assets, one of which lands on a file of its own.
+  EXPECT_EQ(raw_inflate_count() - before, 2u + 12u + 2u);
+  EXPECT_EQ(list_files(project.target_dir).size(), 13u);
 }
 
 TEST(RenderTest, RenderingTwiceReplacesFilesAndAppendsAssetsAgain) {
