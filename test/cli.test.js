@@ -122,6 +122,8 @@ test('bad JavaScript arguments throw before anything is printed', () => {
     [`addon.run(["-h", 5])`, 'StringExpected', null],
     [`addon.run(["-h"], 7)`, 'StringExpected', null],
     [`addon.run(["-h"], undefined, {})`, 'StringExpected', null],
+    // A sparse array that claims the largest length holds no string at index 0.
+    [`addon.run(Object.assign([], { length: 2 ** 32 - 1 }))`, 'StringExpected', null],
   ];
   for (const [call, code, message] of cases) {
     const result = runAddon(`try { ${call}; console.log('returned'); } catch (e) {

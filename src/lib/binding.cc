@@ -141,7 +141,8 @@ std::optional<Failure> convert(napi_env env, napi_callback_info info, Arguments&
   if (!is_array) return Failure{napi_invalid_arg, "Given napi value is not an array"};
   std::uint32_t length = 0;
   NAPI_TRY(napi_get_array_length(env, argv[0], &length), "Failed to get Array length");
-  out.args.reserve(length);
+  // No reserve: the length is the caller's word, and a sparse array may claim four billion
+  // elements while holding none.
   for (std::uint32_t i = 0; i < length; ++i) {
     napi_value element = nullptr;
     NAPI_TRY(napi_get_element(env, argv[0], i, &element),
