@@ -146,6 +146,12 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
         "rejected:Package name should only include lowercase alphanumeric character and hyphens "
         "\"-\" and doesn't start with numbers"},
        "My App|my-app|x.y|npm|vue|2"},
+      {"the identifier follows the typed package name",
+       {"My App", "-m", "npm", "-t", "vue"},
+       std::nullopt,
+       {"other-name", ""},
+       {"text:Package name[my-app]", "text:Identifier[com.other-name.app]"},
+       "My App|other-name|com.other-name.app|npm|vue|2"},
       {"blazor asks no manager question", {"a", "--identifier", "i", "-t", "blazor"},
        std::nullopt, {}, {}, "a|a|i|dotnet|blazor|2"},
       {"vanilla offers two families",
@@ -208,6 +214,14 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
        {"select:Choose which language to use for your frontend[Rust - (cargo)|TypeScript / "
         "JavaScript - (pnpm, yarn, npm, deno, bun)]"},
        "a|a|i|cargo|vanilla|2"},
+      {"a detected manager of a family not offered keeps the order",
+       {"a", "--identifier", "i", "-t", "vanilla"},
+       PackageManager::kDotnet,
+       {"TypeScript", "pnpm"},
+       {"select:Choose which language to use for your frontend[TypeScript / JavaScript - (pnpm, "
+        "yarn, npm, deno, bun)|Rust - (cargo)]",
+        kJsManagers},
+       "a|a|i|pnpm|vanilla|2"},
       {"a manager option ignores the detected one", {"-y", "-m", "yarn"}, PackageManager::kBun, {},
        {}, "kodra-app|kodra-app|com.kodra-app.app|yarn|vanilla|2"},
   };
