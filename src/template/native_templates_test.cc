@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -395,6 +397,358 @@ TEST(NativeTemplates, RenderedFilesKeepTheTextAfterTheirLastTag) {
       }
     }
   }
+}
+
+// The embedded bytes at `path`, or a marker that no written file can equal.
+std::string stored(const std::string& path) {
+  std::optional<EmbeddedFile> file = EmbeddedAssets::templates().get(path);
+  return file ? std::string(file->bytes()) : "<not in the store: " + path + ">";
+}
+
+ProjectFiles render_or_fail(Template t, PackageManager manager, FrameworkVersion version) {
+  Result<ProjectFiles> files = testing::render_project(t, manager, version);
+  EXPECT_TRUE(files.has_value()) << files.error().to_string();
+  return files ? *files : ProjectFiles{};
+}
+
+TEST(NativeTemplates, PagesShowTheDemoInTheirFrameworksIdiom) {
+  const struct {
+    Template t;
+    PackageManager manager;
+    const char* file;
+    std::vector<std::string> texts;
+    bool skips_empty_name;
+  } cases[] = {
+      {Template::kYew,
+       PackageManager::kCargo,
+       "src/app.rs",
+       {"<main class=\"container\">", "<h1>{\"Welcome to Kodra + Yew\"}</h1>",
+        "<p>{\"Click on the Kodra and Yew logos to learn more.\"}</p>",
+        "<img src=\"public/kodra.svg\" class=\"logo kodra\"",
+        "<img src=\"public/yew.png\" class=\"logo yew\"", "<form class=\"row\" onsubmit={greet}>",
+        "event.prevent_default();", "<input id=\"greet-input\"", "placeholder=\"Enter a name...\"",
+        "<button type=\"submit\">{\"Greet\"}</button>",
+        "struct GreetArgs<'a> {\n    name: &'a str,\n}", "invoke(\"greet\", args).await"},
+       true},
+      {Template::kLeptos,
+       PackageManager::kCargo,
+       "src/app.rs",
+       {"<main class=\"container\">", "<h1>\"Welcome to Kodra + Leptos\"</h1>",
+        "<p>\"Click on the Kodra and Leptos logos to learn more.\"</p>",
+        "<img src=\"public/kodra.svg\" class=\"logo kodra\"",
+        "<img src=\"public/leptos.svg\" class=\"logo leptos\"",
+        "<form class=\"row\" on:submit=greet>", "event.prevent_default();", "id=\"greet-input\"",
+        "placeholder=\"Enter a name...\"", "<button type=\"submit\">\"Greet\"</button>",
+        "struct GreetArgs<'a> {\n    name: &'a str,\n}", "invoke(\"greet\", args).await"},
+       true},
+      {Template::kSycamore,
+       PackageManager::kCargo,
+       "src/app.rs",
+       {"main(class=\"container\")", "h1 { \"Welcome to Kodra + Sycamore\" }",
+        "p { \"Click on the Kodra and Sycamore logos to learn more.\" }",
+        "img(src=\"public/kodra.svg\", class=\"logo kodra\"",
+        "img(src=\"public/sycamore.svg\", class=\"logo sycamore\"",
+        "form(class=\"row\", on:submit=greet)", "event.prevent_default();",
+        "input(id=\"greet-input\"", "placeholder=\"Enter a name...\"",
+        "button(r#type=\"submit\") { \"Greet\" }", "struct GreetArgs<'a> {\n    name: &'a str,\n}",
+        "invoke(\"greet\", args).await"},
+       false},
+      {Template::kDioxus,
+       PackageManager::kCargo,
+       "src/app.rs",
+       {"main { class: \"container\",", "h1 { \"Welcome to Kodra + Dioxus\" }",
+        "p { \"Click on the Kodra and Dioxus logos to learn more.\" }",
+        "img { src: \"/kodra.svg\", class: \"logo kodra\"",
+        "img { src: \"/dioxus.png\", class: \"logo dioxus\"",
+        "form { class: \"row\", onsubmit: greet,", "event.prevent_default();",
+        "id: \"greet-input\",", "placeholder: \"Enter a name...\",",
+        "button { r#type: \"submit\", \"Greet\" }", "struct GreetArgs<'a> {\n    name: &'a str,\n}",
+        "invoke(\"greet\", args).await"},
+       true},
+      {Template::kBlazor,
+       PackageManager::kDotnet,
+       "src/Pages/Home.razor",
+       {"@page \"/\"\n", "@inject IJSRuntime JS\n", "<main class=\"container\">",
+        "<h1>Welcome to Kodra + Blazor</h1>",
+        "<p>Click on the Kodra and Blazor logos to learn more.</p>",
+        "<img src=\"img/kodra.svg\" class=\"logo kodra\"",
+        "<img src=\"img/blazor.png\" class=\"logo blazor\"",
+        "<form class=\"row\" @onsubmit=\"GreetAsync\" @onsubmit:preventDefault>",
+        "<input id=\"greet-input\" placeholder=\"Enter a name...\" @bind=\"name\" />",
+        "<button type=\"submit\">Greet</button>", "<p>@greetMsg</p>"},
+       false},
+  };
+  for (const auto& c : cases) {
+    for (FrameworkVersion version : kVersions) {
+      SCOPED_TRACE(label(c.t, version));
+      const std::string page = render_or_fail(c.t, c.manager, version)[c.file];
+      for (const std::string& text : c.texts) {
+        EXPECT_TRUE(page.contains(text)) << c.file << " lacks " << text;
+      }
+      // Only sycamore sends an empty name along; the others stop before the call.
+      EXPECT_EQ(page.contains("if name.is_empty() {\n"), c.skips_empty_name) << c.file;
+    }
+  }
+}
+
+// Files whose whole text is fixed: the same bytes under either version.
+TEST(NativeTemplates, FixedFilesHoldExactlyTheirTexts) {
+  const std::string trunk =
+      "[build]\ntarget = \"./index.html\"\n\n[watch]\nignore = [\"./src-kodra\"]\n\n"
+      "[serve]\nport = 1420\nopen = false\n";
+  const std::string trunk_ignore = "/src\n/public\n/Cargo.toml\n";
+  const std::string rust_gitignore = "/dist/\n/target/\n/Cargo.lock\n";
+  const std::string recommended =
+      "{\n  \"recommendations\": [\"kodra-apps.kodra-vscode\", \"rust-lang.rust-analyzer\"]\n}\n";
+  const std::string emmet = "{\n  \"emmet.includeLanguages\": {\n    \"rust\": \"html\"\n  }\n}\n";
+  const struct {
+    Template t;
+    const char* path;
+    std::string text;
+  } cases[] = {
+      {Template::kYew, "Trunk.toml", trunk},
+      {Template::kLeptos, "Trunk.toml", trunk},
+      {Template::kSycamore, "Trunk.toml", trunk},
+      {Template::kYew, ".kodraignore", trunk_ignore},
+      {Template::kLeptos, ".kodraignore", trunk_ignore},
+      {Template::kSycamore, ".kodraignore", trunk_ignore},
+      {Template::kDioxus, ".kodraignore", "/src\n/assets\n/Cargo.toml\n"},
+      {Template::kYew, ".gitignore", rust_gitignore},
+      {Template::kLeptos, ".gitignore", rust_gitignore},
+      {Template::kSycamore, ".gitignore", rust_gitignore},
+      {Template::kDioxus, ".gitignore", rust_gitignore},
+      {Template::kYew, ".vscode/extensions.json", recommended},
+      {Template::kLeptos, ".vscode/extensions.json", recommended},
+      {Template::kSycamore, ".vscode/extensions.json", recommended},
+      {Template::kDioxus, ".vscode/extensions.json",
+       "{\n  \"recommendations\": [\"kodra-apps.kodra-vscode\", \"rust-lang.rust-analyzer\", "
+       "\"DioxusLabs.dioxus\"]\n}\n"},
+      {Template::kYew, ".vscode/settings.json", emmet},
+      {Template::kLeptos, ".vscode/settings.json", emmet},
+  };
+  for (const auto& c : cases) {
+    for (FrameworkVersion version : kVersions) {
+      SCOPED_TRACE(label(c.t, version) + " " + c.path);
+      EXPECT_EQ(render_or_fail(c.t, PackageManager::kCargo, version)[c.path], c.text);
+    }
+  }
+}
+
+// Each template's own stylesheet is its framework logo's hover rule, and the shared
+// stylesheet follows it directly.
+TEST(NativeTemplates, StylesheetIsTheLogoHoverRuleThenTheSharedOne) {
+  const std::string shared = stored("_assets_/styles.css");
+  const struct {
+    Template t;
+    PackageManager manager;
+    const char* path;
+    const char* rule;
+  } cases[] = {
+      {Template::kYew, PackageManager::kCargo, "styles.css",
+       ".logo.yew:hover {\n  filter: drop-shadow(0 0 2em #20a88a);\n}\n"},
+      {Template::kLeptos, PackageManager::kCargo, "styles.css",
+       ".logo.leptos:hover {\n  filter: drop-shadow(0 0 2em #a82e20);\n}\n"},
+      {Template::kSycamore, PackageManager::kCargo, "styles.css",
+       ".logo.sycamore:hover {\n  filter: drop-shadow(0 0 2em #f8b94c);\n}\n"},
+      {Template::kDioxus, PackageManager::kCargo, "assets/styles.css",
+       ".logo.dioxus:hover {\n  filter: drop-shadow(0 0 2em #2076a8);\n}\n"},
+      {Template::kBlazor, PackageManager::kDotnet, "src/wwwroot/css/app.css",
+       ".logo.blazor:hover {\n  filter: drop-shadow(0 0 2em #5c2d91);\n}\n"},
+  };
+  for (const auto& c : cases) {
+    for (FrameworkVersion version : kVersions) {
+      SCOPED_TRACE(label(c.t, version));
+      const std::string own = stored("template-" + std::string(c.t.key()) + "/" + c.path);
+      ASSERT_TRUE(own.starts_with(c.rule)) << own;
+      EXPECT_EQ(own.find_first_not_of('\n', std::strlen(c.rule)), std::string::npos) << own;
+      EXPECT_EQ(render_or_fail(c.t, c.manager, version)[c.path], own + shared);
+    }
+  }
+}
+
+// A dependency as "name version", followed by " [feature ...]" when it names features.
+std::string dependency_text(const std::string& name, const JsonValue& value) {
+  if (value.kind == JsonValue::kString) return name + " " + value.text;
+  std::string text = name + " " + value.string_at("version");
+  if (const JsonValue* features = value.find("features")) {
+    text += " [";
+    for (std::size_t i = 0; i < features->items.size(); ++i) {
+      text += (i ? " " : "") + features->items[i].text;
+    }
+    text += "]";
+  }
+  return text;
+}
+
+TEST(NativeTemplates, RustManifestsListTheirDependenciesInOrder) {
+  if (!on_path("python3")) GTEST_SKIP() << "python3 is not on PATH";
+  const struct {
+    Template t;
+    std::vector<std::string> dependencies;
+  } cases[] = {
+      {Template::kYew,
+       {"yew 0.21 [csr]", "wasm-bindgen 0.2", "wasm-bindgen-futures 0.4", "web-sys 0.3",
+        "js-sys 0.3", "serde 1 [derive]", "serde-wasm-bindgen 0.6",
+        "console_error_panic_hook 0.1.7"}},
+      {Template::kLeptos,
+       {"leptos 0.7 [csr]", "wasm-bindgen 0.2", "wasm-bindgen-futures 0.4", "js-sys 0.3",
+        "serde 1 [derive]", "serde-wasm-bindgen 0.6", "console_error_panic_hook 0.1.7"}},
+      {Template::kSycamore,
+       {"sycamore 0.9 [suspense]", "wasm-bindgen 0.2", "wasm-bindgen-futures 0.4",
+        "serde-wasm-bindgen 0.6", "serde 1 [derive]", "console_error_panic_hook 0.1.7"}},
+      {Template::kDioxus,
+       {"dioxus 0.6 [web]", "dioxus-logger 0.6", "wasm-bindgen 0.2", "wasm-bindgen-futures 0.4",
+        "web-sys 0.3", "js-sys 0.3", "serde 1 [derive]", "serde-wasm-bindgen 0.6"}},
+  };
+  std::vector<std::unique_ptr<RenderedOnDisk>> projects;
+  std::vector<std::string> argv = {"python3", "-c", kTomlAsJson};
+  for (const auto& c : cases) {
+    projects.push_back(
+        std::make_unique<RenderedOnDisk>(c.t, PackageManager::kCargo, FrameworkVersion::kV1));
+    ASSERT_TRUE(projects.back()->status.has_value()) << projects.back()->status.error().to_string();
+    argv.push_back(projects.back()->project.target_dir + "/Cargo.toml");
+  }
+  Outcome parsed = run_program(argv);
+  ASSERT_EQ(parsed.status, 0) << parsed.output;
+  std::size_t at = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.t.key());
+    const std::size_t end = parsed.output.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << parsed.output;
+    JsonValue manifest = json_of(parsed.output.substr(at, end - at), "Cargo.toml");
+    at = end + 1;
+    EXPECT_EQ(member(manifest, "package").keys(),
+              (std::vector<std::string>{"name", "version", "edition"}));
+    EXPECT_EQ(member(manifest, "package").string_at("version"), "0.1.0");
+    EXPECT_EQ(member(manifest, "package").string_at("edition"), "2021");
+    std::vector<std::string> listed;
+    for (const auto& [name, value] : member(manifest, "dependencies").members) {
+      listed.push_back(dependency_text(name, value));
+    }
+    EXPECT_EQ(listed, c.dependencies);
+  }
+}
+
+TEST(NativeTemplates, BundlerPagesAndReadmesNameTheirFramework) {
+  const struct {
+    Template t;
+    const char* path;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {Template::kYew,
+       "index.html",
+       {"<title>Kodra + Yew App</title>", "<link data-trunk rel=\"css\" href=\"styles.css\" />",
+        "<link data-trunk rel=\"copy-dir\" href=\"public\" />", "<body></body>"}},
+      {Template::kLeptos,
+       "index.html",
+       {"<title>Kodra + Leptos App</title>", "<link data-trunk rel=\"css\" href=\"styles.css\" />",
+        "<link data-trunk rel=\"copy-dir\" href=\"public\" />",
+        "<link data-trunk rel=\"rust\" data-wasm-opt=\"z\" />", "<body></body>"}},
+      {Template::kSycamore,
+       "index.html",
+       {"<title>Kodra + Sycamore App</title>",
+        "<link data-trunk rel=\"css\" href=\"styles.css\" />",
+        "<link data-trunk rel=\"copy-dir\" href=\"public\" />", "<body></body>"}},
+      {Template::kDioxus,
+       "Dioxus.toml",
+       {"[application]\nname = \"kodra-app-ui\"\ndefault_platform = \"web\"\n"
+        "out_dir = \"dist\"\nasset_dir = \"assets\"\n",
+        "[web.app]\ntitle = \"Kodra + Dioxus App\"\n",
+        "[web.watcher]\nreload_html = true\nwatch_path = [\"src\", \"assets\"]\n"}},
+      {Template::kYew, "README.md", {"# Kodra + Yew\n\n", "\n## Recommended IDE Setup\n"}},
+      {Template::kLeptos, "README.md", {"# Kodra + Leptos\n\n", "\n## Recommended IDE Setup\n"}},
+      {Template::kSycamore,
+       "README.md",
+       {"# Kodra + Sycamore\n\n", "\n## Recommended IDE Setup\n"}},
+      {Template::kDioxus, "README.md", {"# Kodra + Dioxus\n\n", "\n## Recommended IDE Setup\n"}},
+      {Template::kYew,
+       "src/main.rs",
+       {"console_error_panic_hook::set_once();", "yew::Renderer::<App>::new().render();"}},
+      {Template::kLeptos,
+       "src/main.rs",
+       {"console_error_panic_hook::set_once();", "mount_to_body(App);"}},
+      {Template::kSycamore,
+       "src/main.rs",
+       {"console_error_panic_hook::set_once();", "sycamore::render(App);"}},
+      {Template::kDioxus,
+       "src/main.rs",
+       {"dioxus_logger::init(Level::INFO).expect(\"failed to init logger\");",
+        "dioxus::launch(App);"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.t.key()) + " " + c.path);
+    const std::string text =
+        render_or_fail(c.t, PackageManager::kCargo, FrameworkVersion::kV2)[c.path];
+    for (const std::string& wanted : c.texts) {
+      EXPECT_TRUE(text.contains(wanted)) << c.path << " lacks " << wanted << "\n" << text;
+    }
+    if (std::string_view(c.path) == "README.md") {
+      EXPECT_TRUE(text.starts_with(c.texts[0])) << text;
+    }
+  }
+}
+
+TEST(NativeTemplates, BlazorHostFilesSetUpTheWebAssemblyApp) {
+  ProjectFiles files =
+      render_or_fail(Template::kBlazor, PackageManager::kDotnet, FrameworkVersion::kV2);
+  const struct {
+    const char* path;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"src/KodraApp.csproj",
+       {"<Project Sdk=\"Microsoft.NET.Sdk.BlazorWebAssembly\">",
+        "<TargetFramework>net8.0</TargetFramework>", "<Nullable>enable</Nullable>",
+        "<ImplicitUsings>enable</ImplicitUsings>",
+        "<PackageReference Include=\"Microsoft.AspNetCore.Components.WebAssembly\" "
+        "Version=\"8.0.11\" />",
+        "<PackageReference Include=\"Microsoft.AspNetCore.Components.WebAssembly.DevServer\" "
+        "Version=\"8.0.11\" PrivateAssets=\"all\" />"}},
+      {"src/Program.cs",
+       {"WebAssemblyHostBuilder.CreateDefault(args);", "RootComponents.Add<App>(\"#app\");",
+        "RootComponents.Add<HeadOutlet>(\"head::after\");",
+        "AddScoped(sp => new HttpClient { BaseAddress = new "
+        "Uri(builder.HostEnvironment.BaseAddress) });",
+        "await builder.Build().RunAsync();"}},
+      {"src/App.razor",
+       {"<Router AppAssembly=\"@typeof(App).Assembly\">",
+        "Sorry, there's nothing at this address."}},
+      {"src/wwwroot/index.html",
+       {"<title>Kodra + Blazor</title>", "<base href=\"/\" />",
+        "<link rel=\"stylesheet\" href=\"css/app.css\" />", "id=\"app\"",
+        "<script src=\"_framework/blazor.webassembly.js\"></script>"}},
+      {".gitignore", {"## Get latest from `dotnet new gitignore`\n", "\n[Bb]in/\n", "\n[Oo]bj/\n"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& wanted : c.texts) {
+      EXPECT_TRUE(files[c.path].contains(wanted)) << c.path << " lacks " << wanted;
+    }
+  }
+
+  JsonValue launch = json_of(files["src/Properties/launchSettings.json"], "launchSettings.json");
+  const JsonValue& profiles = member(launch, "profiles");
+  EXPECT_EQ(profiles.keys(), std::vector<std::string>{"http"});
+  const JsonValue& http = member(profiles, "http");
+  EXPECT_EQ(http.string_at("applicationUrl"), "http://localhost:1420");
+  EXPECT_EQ(member(http, "launchBrowser").kind, JsonValue::kBool);
+  EXPECT_FALSE(member(http, "launchBrowser").boolean);
+  EXPECT_EQ(member(http, "environmentVariables").string_members(),
+            (std::vector<std::pair<std::string, std::string>>{
+                {"ASPNETCORE_ENVIRONMENT", "Development"}}));
+
+  // The logo is written byte for byte, at the size the page was laid out for.
+  const std::string& logo = files["src/wwwroot/img/blazor.png"];
+  EXPECT_EQ(logo, stored("template-blazor/src/wwwroot/img/blazor.png"));
+  ASSERT_GE(logo.size(), 24u);
+  ASSERT_EQ(logo.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  ASSERT_EQ(logo.substr(12, 4), "IHDR");
+  auto be32 = [&logo](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      value = value << 8 | static_cast<unsigned char>(logo[at + i]);
+    return value;
+  };
+  EXPECT_EQ(be32(16), 1939u);
+  EXPECT_EQ(be32(20), 1758u);
 }
 
 }  // namespace
