@@ -1,7 +1,7 @@
 'use strict';
 // `npm install`: in a checkout, configures and builds the add-on with CMake and Ninja. In
 // the published package a prebuilt add-on for this platform is already there, and then
-// nothing is built. `--force` rebuilds regardless; `--prebuild` also copies the add-on into
+// nothing is built. `--prebuild` also copies the add-on into
 // prebuilds/ so that `npm pack` ships it.
 const { spawnSync } = require('child_process');
 const fs = require('fs');
