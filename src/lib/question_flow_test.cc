@@ -154,6 +154,8 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
        "My App|other-name|com.other-name.app|npm|vue|2"},
       {"blazor asks no manager question", {"a", "--identifier", "i", "-t", "blazor"},
        std::nullopt, {}, {}, "a|a|i|dotnet|blazor|2"},
+      {"yew asks neither language nor manager", {"a", "--identifier", "i", "-t", "yew"},
+       PackageManager::kNpm, {}, {}, "a|a|i|cargo|yew|2"},
       {"vanilla offers two families",
        {"a", "--identifier", "i", "-t", "vanilla"},
        std::nullopt,
