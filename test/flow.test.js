@@ -104,6 +104,12 @@ test('an existing target directory', () => {
   assert.deepEqual([result.status, result.stdout, result.stderr], [1, '', cancelled]);
   assert.equal(fs.readFileSync(path.join(cwd, 'full', 'old.txt'), 'utf8'), 'old');
 
+  // A name that makes a directory only to leave it again would write into "full" itself.
+  result = run(['-y', 'full/new/..'], { cwd });
+  assert.deepEqual([result.status, result.stdout, result.stderr], [1, '', cancelled]);
+  assert.ok(!fs.existsSync(path.join(cwd, 'full', 'new')));
+  assert.equal(fs.readFileSync(path.join(cwd, 'full', 'old.txt'), 'utf8'), 'old');
+
   result = run(['-y', '-f', 'full'], { cwd });
   assert.equal(result.status, 0, result.stderr);
   assert.ok(!fs.existsSync(path.join(cwd, 'full', 'old.txt')));

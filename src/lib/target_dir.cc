@@ -56,11 +56,29 @@ std::vector<std::string_view> named_components(std::string_view path) {
   return parts;
 }
 
+// The directory that writing into `target_dir` ends up in once its missing directories are
+// made. A ".." after a directory that does not exist yet climbs back out of the one that
+// will be made for it, so "new/.." lands in an existing directory that must be examined.
+std::string landing_directory(const std::string& target_dir) {
+  std::string where = target_dir.starts_with('/') ? "/" : "";
+  for (std::string_view part : named_components(target_dir)) {
+    if (part == ".." && !path_exists(where.empty() ? "." : where)) {
+      std::size_t slash = where.find_last_of('/');
+      where.erase(slash == std::string::npos ? 0 : (slash == 0 ? 1 : slash));
+      continue;
+    }
+    if (!where.empty() && where.back() != '/') where += '/';
+    where += part;
+  }
+  return where.empty() ? "." : where;
+}
+
 }  // namespace
 
 Result<TargetState> examine_target(const std::string& target_dir) {
-  if (!path_exists(target_dir)) return TargetState::kAbsent;
-  Result<Directory> dir = Directory::open(target_dir);
+  const std::string where = path_exists(target_dir) ? target_dir : landing_directory(target_dir);
+  if (!path_exists(where)) return TargetState::kAbsent;
+  Result<Directory> dir = Directory::open(where);
   if (!dir) return fail(std::move(dir.error()));
   Result<std::optional<DirEntry>> first = dir->next();
   if (first && !*first) return TargetState::kEmpty;
@@ -87,7 +105,8 @@ std::string overwrite_label(const std::string& target_dir, const std::string& cw
   const std::vector<std::string_view> parts = named_components(target_dir);
   if (!parts.empty() && parts.back() != "..") return std::string(parts.back());
   // A path ending in ".." names a directory only the file system can tell.
-  Result<std::string> resolved = resolve_path(target_dir);
+  Result<std::string> resolved = resolve_path(landing_directory(target_dir));
+  if (resolved && same_path(*resolved, cwd)) return "Current";
   if (resolved) {
     const std::vector<std::string_view> real_parts = named_components(*resolved);
     if (!real_parts.empty()) return std::string(real_parts.back());

@@ -193,6 +193,12 @@ TEST_F(TargetDirTest, ExamineTarget) {
   EXPECT_EQ(examine_target(path("empty")), TargetState::kEmpty);
   EXPECT_EQ(examine_target(path("full")), TargetState::kNonEmpty);
   EXPECT_EQ(examine_target(path("link-to-full")), TargetState::kNonEmpty);
+  // A directory that does not exist yet and is left again at once: what is examined is
+  // where the files would really be written.
+  EXPECT_EQ(examine_target(path("missing/..")), TargetState::kNonEmpty);
+  EXPECT_EQ(examine_target(path("missing/../empty")), TargetState::kEmpty);
+  EXPECT_EQ(examine_target(path("missing/../full/x/..")), TargetState::kNonEmpty);
+  EXPECT_EQ(examine_target(path("missing/../new")), TargetState::kAbsent);
   Result<TargetState> plain = examine_target(path("plain"));
   ASSERT_FALSE(plain);
   EXPECT_EQ(plain.error().to_string(), "Not a directory (os error 20)");
@@ -241,7 +247,9 @@ TEST_F(TargetDirTest, OverwriteLabel) {
       {cwd + "/my-app/.", "my-app"},
       {cwd + "/..", "parent"},  // resolved: the directory it names
       {cwd + "/../..", "work"},
-      {cwd + "/a/..", "Parent"},  // "a" does not exist: nothing to resolve
+      // "a" does not exist: made for the project, it is left again by the "..".
+      {cwd + "/a/..", "Current"},
+      {cwd + "/a/../../x/..", "parent"},
       {"/..", "Parent"},          // the root has no name
   };
   for (const Case& c : cases) EXPECT_EQ(overwrite_label(c.target, cwd), c.expected) << c.target;
