@@ -17,18 +17,9 @@
 namespace kodra::testing {
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
 constexpr FrameworkVersion kVersions[] = {FrameworkVersion::kV1, FrameworkVersion::kV2};
 constexpr Template kTemplates[] = {Template::kReact,   Template::kReactTs, Template::kSolid,
                                    Template::kSolidTs, Template::kPreact,  Template::kPreactTs};
-constexpr PackageManager kJsManagers[] = {PackageManager::kPnpm, PackageManager::kYarn,
-                                          PackageManager::kNpm, PackageManager::kDeno,
-                                          PackageManager::kBun};
-
-std::string trace(Template t, FrameworkVersion version) {
-  return std::string(t.key()) + " under v" + std::string(version.display());
-}
 
 bool typed(Template t) {
   return t == Template::kReactTs || t == Template::kSolidTs || t == Template::kPreactTs;
@@ -42,13 +33,6 @@ std::string stored(const std::string& path) {
 
 bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
-}
-
-ProjectFiles render_or_fail(Template t, PackageManager manager, FrameworkVersion version,
-                            const std::string& name = "kodra-app") {
-  Result<ProjectFiles> files = render_project(t, manager, version, name);
-  EXPECT_TRUE(files.has_value()) << files.error().to_string();
-  return files ? *files : ProjectFiles{};
 }
 
 TEST(WebTemplatesMore, WriteExactlyTheirFilesAndTheSkeleton) {
@@ -95,15 +79,6 @@ TEST(WebTemplatesMore, WriteExactlyTheirFilesAndTheSkeleton) {
     for (FrameworkVersion version : kVersions) expect_tree(t, PackageManager::kNpm, version, paths);
   }
 }
-
-// The expected package.json under version 2; version 1 differs only in the framework packages.
-struct PackageCase {
-  Template t;
-  std::vector<std::string> keys;
-  Pairs scripts;           // before "kodra"
-  Pairs dependencies;      // before the framework packages
-  Pairs dev_dependencies;  // before "@kodra-apps/cli"
-};
 
 std::vector<PackageCase> package_cases() {
   const std::vector<std::string> vite_keys = {"name",    "private",      "version",        "type",
@@ -160,75 +135,17 @@ std::vector<PackageCase> package_cases() {
 
 TEST(WebTemplatesMore, PackageManifestsListKeysScriptsAndRangesInOrder) {
   for (const PackageCase& c : package_cases()) {
-    for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(trace(c.t, version));
-      ProjectFiles files = render_or_fail(c.t, PackageManager::kNpm, version, "my-desk-app");
-      Result<JsonValue> json = parse_json(files["package.json"]);
-      ASSERT_TRUE(json.has_value()) << json.error().to_string();
-      EXPECT_EQ(json->keys(), c.keys);
-      EXPECT_EQ(json->string_at("name"), "my-desk-app");
-      EXPECT_EQ(json->string_at("version"), "0.1.0");
-      EXPECT_EQ(json->string_at("type"), "module");
-      if (const JsonValue* priv = json->find("private")) {
-        EXPECT_EQ(priv->kind, JsonValue::kBool);
-        EXPECT_TRUE(priv->boolean);
-      }
-      if (json->find("description")) {
-        EXPECT_EQ(json->string_at("description"), "");
-      }
-      if (json->find("license")) {
-        EXPECT_EQ(json->string_at("license"), "MIT");
-      }
-
-      const bool v2 = version == FrameworkVersion::kV2;
-      const std::string major = v2 ? "^2" : "^1";
-      Pairs scripts = c.scripts;
-      scripts.emplace_back("kodra", "kodra");
-      Pairs dependencies = c.dependencies;
-      dependencies.emplace_back("@kodra-apps/api", major);
-      if (v2) dependencies.emplace_back("@kodra-apps/plugin-opener", "^2");
-      Pairs dev_dependencies = c.dev_dependencies;
-      dev_dependencies.emplace_back("@kodra-apps/cli", major);
-      auto members = [&](const char* key) {
-        const JsonValue* object = json->find(key);
-        return object ? object->string_members() : Pairs{{"<missing>", key}};
-      };
-      EXPECT_EQ(members("scripts"), scripts);
-      EXPECT_EQ(members("dependencies"), dependencies);
-      EXPECT_EQ(members("devDependencies"), dev_dependencies);
-    }
+    for (FrameworkVersion version : kVersions) expect_package_manifest(c, version);
   }
 }
 
 // Rendering every template with every JavaScript manager under both versions also proves
 // that each of their .lte files and names renders.
 TEST(WebTemplatesMore, ConfigurationCommandsFollowTheManager) {
-  const std::pair<PackageManager, std::string> run_commands[] = {
-      {PackageManager::kPnpm, "pnpm"},   {PackageManager::kYarn, "yarn"},
-      {PackageManager::kNpm, "npm run"}, {PackageManager::kDeno, "deno task"},
-      {PackageManager::kBun, "bun run"},
-  };
   for (Template t : kTemplates) {
     for (FrameworkVersion version : kVersions) {
-      for (const auto& [manager, run] : run_commands) {
-        SCOPED_TRACE(trace(t, version) + " with " + std::string(manager.name()));
-        ProjectFiles files = render_or_fail(t, manager, version);
-        Result<JsonValue> config = parse_json(files["src-kodra/kodra.conf.json"]);
-        ASSERT_TRUE(config.has_value()) << config.error().to_string();
-        const JsonValue* build = config->find("build");
-        ASSERT_NE(build, nullptr);
-        const Pairs expected = version == FrameworkVersion::kV2
-                                   ? Pairs{{"beforeDevCommand", run + " dev"},
-                                           {"devUrl", "http://localhost:1420"},
-                                           {"beforeBuildCommand", run + " build"},
-                                           {"frontendDist", "../dist"}}
-                                   : Pairs{{"beforeDevCommand", run + " dev"},
-                                           {"beforeBuildCommand", run + " build"},
-                                           {"devPath", "http://localhost:1420"},
-                                           {"distDir", "../dist"}};
-        EXPECT_EQ(build->string_members(), expected);
-        const JsonValue* app = config->find("app");
-        EXPECT_FALSE(build->find("withGlobalKodra") || (app && app->find("withGlobalKodra")));
+      for (const auto& [manager, run] : js_run_commands()) {
+        expect_frontend_config({t, " dev", "../dist"}, manager, run, version);
       }
     }
   }
@@ -237,17 +154,8 @@ TEST(WebTemplatesMore, ConfigurationCommandsFollowTheManager) {
 TEST(WebTemplatesMore, WrittenFilesAreCompleteJsonAndCarryNoTemplateSyntax) {
   for (Template t : kTemplates) {
     for (FrameworkVersion version : kVersions) {
-      for (PackageManager manager : kJsManagers) {
-        SCOPED_TRACE(trace(t, version) + " with " + std::string(manager.name()));
-        for (const auto& [path, content] : render_or_fail(t, manager, version)) {
-          if (path.starts_with("src-kodra/icons/")) continue;
-          EXPECT_FALSE(contains(content, "{%")) << path;
-          EXPECT_FALSE(contains(content, "%}")) << path;
-          if (path.ends_with(".json")) {
-            Result<JsonValue> json = parse_json(content);
-            EXPECT_TRUE(json.has_value()) << path << ": " << json.error().to_string();
-          }
-        }
+      for (const auto& [manager, run] : js_run_commands()) {
+        expect_complete_files(t, manager, version);
       }
     }
   }
@@ -402,42 +310,19 @@ TEST(WebTemplatesMore, EntryHtmlAndEntryScriptMountTheAppOnRoot) {
 }
 
 TEST(WebTemplatesMore, ViteConfigurationsReadTheDevHostUnderVersionTwoOnly) {
-  const std::string expect_error = "// @ts-expect-error process is a nodejs global\n";
-  const std::string host_line = "const host = process.env.KODRA_DEV_HOST;\n";
-  const std::pair<Template, std::string> plugins[] = {
-      {Template::kReact, "import react from \"@vitejs/plugin-react\";\n|plugins: [react()],"},
-      {Template::kReactTs, "import react from \"@vitejs/plugin-react\";\n|plugins: [react()],"},
-      {Template::kSolid, "import solid from \"vite-plugin-solid\";\n|plugins: [solid()],"},
-      {Template::kSolidTs, "import solid from \"vite-plugin-solid\";\n|plugins: [solid()],"},
-      {Template::kPreact, "import preact from \"@preact/preset-vite\";\n|plugins: [preact()],"},
-      {Template::kPreactTs, "import preact from \"@preact/preset-vite\";\n|plugins: [preact()],"},
+  const std::string react = "import react from \"@vitejs/plugin-react\";\n";
+  const std::string solid = "import solid from \"vite-plugin-solid\";\n";
+  const std::string preact = "import preact from \"@preact/preset-vite\";\n";
+  const ViteCase cases[] = {
+      {Template::kReact, "vite.config.js", react, "plugins: [react()],", false},
+      {Template::kReactTs, "vite.config.ts", react, "plugins: [react()],", true},
+      {Template::kSolid, "vite.config.js", solid, "plugins: [solid()],", false},
+      {Template::kSolidTs, "vite.config.ts", solid, "plugins: [solid()],", true},
+      {Template::kPreact, "vite.config.js", preact, "plugins: [preact()],", false},
+      {Template::kPreactTs, "vite.config.ts", preact, "plugins: [preact()],", true},
   };
-  for (const auto& [t, plugin] : plugins) {
-    const std::string file = typed(t) ? "vite.config.ts" : "vite.config.js";
-    const std::string import = plugin.substr(0, plugin.find('|'));
-    const std::string use = plugin.substr(plugin.find('|') + 1);
-    for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(trace(t, version));
-      const std::string config = render_or_fail(t, PackageManager::kNpm, version)[file];
-      EXPECT_TRUE(config.starts_with("import { defineConfig } from \"vite\";\n" + import));
-      for (const std::string& text : std::vector<std::string>{
-               use, "export default defineConfig(async () => ({", "clearScreen: false,",
-               "port: 1420,", "strictPort: true,", "ignored: [\"**/src-kodra/**\"],"}) {
-        EXPECT_TRUE(contains(config, text)) << text;
-      }
-      const bool v2 = version == FrameworkVersion::kV2;
-      EXPECT_EQ(contains(config, "KODRA_DEV_HOST"), v2);
-      EXPECT_EQ(contains(config, host_line), v2);
-      EXPECT_EQ(contains(config, "host: host || false,"), v2);
-      EXPECT_EQ(contains(config, "protocol: \"ws\","), v2);
-      EXPECT_EQ(contains(config, "port: 1421,"), v2);
-      EXPECT_EQ(contains(config, "      : undefined,\n    watch: {"), v2);
-      EXPECT_EQ(contains(config, expect_error + host_line), v2 && typed(t));
-      EXPECT_EQ(contains(config, "@ts-expect-error"), v2 && typed(t));
-      // The conditional lines leave no blank line or half line behind under either version.
-      EXPECT_FALSE(contains(config, "\n\n\n"));
-      EXPECT_EQ(contains(config, "strictPort: true,\n    watch: {"), !v2);
-    }
+  for (const ViteCase& c : cases) {
+    for (FrameworkVersion version : kVersions) expect_vite_config(c, version);
   }
 }
 

@@ -1,5 +1,5 @@
 // The vanilla-ts, vue, vue-ts, svelte, svelte-ts and angular templates, rendered through the
-// build's template tree under both framework versions.
+// build's template tree under both framework versions; the page tables hold vanilla too.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,15 +16,9 @@
 namespace kodra::testing {
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
 constexpr FrameworkVersion kVersions[] = {FrameworkVersion::kV1, FrameworkVersion::kV2};
 constexpr Template kTemplates[] = {Template::kVanillaTs, Template::kVue,      Template::kVueTs,
                                    Template::kSvelte,    Template::kSvelteTs, Template::kAngular};
-
-std::string trace(Template t, FrameworkVersion version) {
-  return std::string(t.key()) + " under v" + std::string(version.display());
-}
 
 std::string shared_stylesheet() {
   auto file = EmbeddedAssets::templates().get("_assets_/styles.css");
@@ -34,13 +28,6 @@ std::string shared_stylesheet() {
 bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() &&
          text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-ProjectFiles render_or_fail(Template t, PackageManager manager, FrameworkVersion version,
-                            const std::string& name = "kodra-app") {
-  Result<ProjectFiles> files = render_project(t, manager, version, name);
-  EXPECT_TRUE(files.has_value()) << files.error().to_string();
-  return files ? *files : ProjectFiles{};
 }
 
 TEST(WebTemplates, WriteExactlyTheirFilesAndTheSkeleton) {
@@ -101,15 +88,6 @@ TEST(WebTemplates, WriteExactlyTheirFilesAndTheSkeleton) {
   }
 }
 
-// The expected package.json under version 2; version 1 differs only in the framework packages.
-struct PackageCase {
-  Template t;
-  std::vector<std::string> keys;
-  Pairs scripts;           // before "kodra"
-  Pairs dependencies;      // before the framework packages
-  Pairs dev_dependencies;  // without "@kodra-apps/cli"
-};
-
 std::vector<PackageCase> package_cases() {
   const std::vector<std::string> vite_keys = {"name",    "private",      "version",        "type",
                                               "scripts", "dependencies", "devDependencies"};
@@ -143,7 +121,8 @@ std::vector<PackageCase> package_cases() {
        vite_keys,
        {{"dev", "vite"}, {"build", "tsc && vite build"}, {"preview", "vite preview"}},
        {},
-       {{"vite", "^6.0.3"}, {"typescript", "~5.6.2"}}},
+       {{"vite", "^6.0.3"}, {"typescript", "~5.6.2"}},
+       /*cli_first=*/true},
       {Template::kVue,
        vite_keys,
        {{"dev", "vite"}, {"build", "vite build"}, {"preview", "vite preview"}},
@@ -182,44 +161,7 @@ std::vector<PackageCase> package_cases() {
 
 TEST(WebTemplates, PackageManifestsListKeysScriptsAndRangesInOrder) {
   for (const PackageCase& c : package_cases()) {
-    for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(trace(c.t, version));
-      ProjectFiles files = render_or_fail(c.t, PackageManager::kNpm, version, "my-desk-app");
-      Result<JsonValue> json = parse_json(files["package.json"]);
-      ASSERT_TRUE(json.has_value()) << json.error().to_string();
-      EXPECT_EQ(json->keys(), c.keys);
-      EXPECT_EQ(json->string_at("name"), "my-desk-app");
-      EXPECT_EQ(json->string_at("version"), "0.1.0");
-      if (const JsonValue* priv = json->find("private")) {
-        EXPECT_EQ(priv->kind, JsonValue::kBool);
-        EXPECT_TRUE(priv->boolean);
-      }
-      if (json->find("type")) EXPECT_EQ(json->string_at("type"), "module");
-      if (json->find("description")) EXPECT_EQ(json->string_at("description"), "");
-      if (json->find("license")) EXPECT_EQ(json->string_at("license"), "MIT");
-
-      const bool v2 = version == FrameworkVersion::kV2;
-      const std::string major = v2 ? "^2" : "^1";
-      Pairs scripts = c.scripts;
-      scripts.emplace_back("kodra", "kodra");
-      Pairs dependencies = c.dependencies;
-      dependencies.emplace_back("@kodra-apps/api", major);
-      if (v2) dependencies.emplace_back("@kodra-apps/plugin-opener", "^2");
-      Pairs dev_dependencies = c.dev_dependencies;
-      // vanilla-ts lists the command-line tool first; everywhere else the framework comes last.
-      if (c.t == Template::kVanillaTs) {
-        dev_dependencies.insert(dev_dependencies.begin(), {"@kodra-apps/cli", major});
-      } else {
-        dev_dependencies.emplace_back("@kodra-apps/cli", major);
-      }
-      auto members = [&](const char* key) {
-        const JsonValue* object = json->find(key);
-        return object ? object->string_members() : Pairs{{"<missing>", key}};
-      };
-      EXPECT_EQ(members("scripts"), scripts);
-      EXPECT_EQ(members("dependencies"), dependencies);
-      EXPECT_EQ(members("devDependencies"), dev_dependencies);
-    }
+    for (FrameworkVersion version : kVersions) expect_package_manifest(c, version);
   }
 }
 
@@ -227,54 +169,24 @@ TEST(WebTemplates, PackageManifestsListKeysScriptsAndRangesInOrder) {
 // command; rendering every template with every manager also proves that each of their files
 // renders.
 TEST(WebTemplates, ConfigurationCommandsFollowTheManager) {
-  const std::pair<PackageManager, std::string> run_commands[] = {
-      {PackageManager::kPnpm, "pnpm"},   {PackageManager::kYarn, "yarn"},
-      {PackageManager::kNpm, "npm run"}, {PackageManager::kDeno, "deno task"},
-      {PackageManager::kBun, "bun run"},
+  const FrontendCase cases[] = {
+      {Template::kVanillaTs, " dev", "../dist", /*with_global=*/true},
+      {Template::kVue, " dev", "../dist"},
+      {Template::kVueTs, " dev", "../dist"},
+      {Template::kSvelte, " dev", "../build"},
+      {Template::kSvelteTs, " dev", "../build"},
+      {Template::kAngular, " start", "../dist/my-desk-app/browser"},
   };
-  for (Template t : kTemplates) {
-    const std::string dev_script = t == Template::kAngular ? " start" : " dev";
-    std::string dist = "../dist";
-    if (t == Template::kSvelte || t == Template::kSvelteTs) dist = "../build";
-    if (t == Template::kAngular) dist = "../dist/my-desk-app/browser";
+  for (const FrontendCase& c : cases) {
     for (FrameworkVersion version : kVersions) {
-      for (const auto& [manager, run] : run_commands) {
-        SCOPED_TRACE(trace(t, version) + " with " + std::string(manager.name()));
-        ProjectFiles files = render_or_fail(t, manager, version, "my-desk-app");
-        Result<JsonValue> config = parse_json(files["src-kodra/kodra.conf.json"]);
-        ASSERT_TRUE(config.has_value()) << config.error().to_string();
-        const JsonValue* build = config->find("build");
-        ASSERT_NE(build, nullptr);
-        const bool v2 = version == FrameworkVersion::kV2;
-        Pairs expected;
-        if (v2) {
-          expected = {{"beforeDevCommand", run + dev_script},
-                      {"devUrl", "http://localhost:1420"},
-                      {"beforeBuildCommand", run + " build"},
-                      {"frontendDist", dist}};
-        } else {
-          expected = {{"beforeDevCommand", run + dev_script},
-                      {"beforeBuildCommand", run + " build"},
-                      {"devPath", "http://localhost:1420"},
-                      {"distDir", dist}};
-          if (t == Template::kVanillaTs) expected.emplace_back("withGlobalKodra", "<bool>");
-        }
-        EXPECT_EQ(build->string_members(), expected);
-        const JsonValue* global = v2 ? config->find("app") : build;
-        ASSERT_NE(global, nullptr);
-        const JsonValue* with_global = global->find("withGlobalKodra");
-        if (t == Template::kVanillaTs) {
-          ASSERT_NE(with_global, nullptr);
-          EXPECT_TRUE(with_global->boolean);
-        } else {
-          EXPECT_EQ(with_global, nullptr);
-        }
+      for (const auto& [manager, run] : js_run_commands()) {
+        expect_frontend_config(c, manager, run, version);
       }
     }
     // Managers that never drive these templates still render them without an error.
     for (PackageManager manager : {PackageManager::kCargo, PackageManager::kDotnet}) {
-      SCOPED_TRACE(std::string(t.key()) + " with " + std::string(manager.name()));
-      EXPECT_TRUE(render_project(t, manager, FrameworkVersion::kV2).has_value());
+      SCOPED_TRACE(std::string(c.t.key()) + " with " + std::string(manager.name()));
+      EXPECT_TRUE(render_project(c.t, manager, FrameworkVersion::kV2).has_value());
     }
   }
 }
@@ -282,15 +194,8 @@ TEST(WebTemplates, ConfigurationCommandsFollowTheManager) {
 TEST(WebTemplates, WrittenFilesAreCompleteJsonAndCarryNoTemplateSyntax) {
   for (Template t : kTemplates) {
     for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(trace(t, version));
-      for (const auto& [path, content] : render_or_fail(t, PackageManager::kPnpm, version)) {
-        if (path.starts_with("src-kodra/icons/") || ends_with(path, ".png")) continue;
-        EXPECT_EQ(content.find("{%"), std::string::npos) << path;
-        EXPECT_EQ(content.find("%}"), std::string::npos) << path;
-        if (ends_with(path, ".json")) {
-          Result<JsonValue> json = parse_json(content);
-          EXPECT_TRUE(json.has_value()) << path << ": " << json.error().to_string();
-        }
+      for (const auto& [manager, run] : js_run_commands()) {
+        expect_complete_files(t, manager, version);
       }
     }
   }
@@ -300,36 +205,58 @@ TEST(WebTemplates, DemoPagesShowTheTextsAndCallGreetThroughTheVersionsModule) {
   struct Page {
     Template t;
     std::string file;    // the file with the markup
-    std::string script;  // the file that imports invoke
+    std::string script;  // the file that calls invoke
     std::vector<std::string> texts;
+    bool global = false;  // takes invoke from the global object instead of importing it
   };
-  const std::string vue_texts[] = {"Welcome to Kodra + Vue",
-                                   "Click on the Kodra, Vite, and Vue logos to learn more."};
+  const std::string vue_texts[] = {"<h1>Welcome to Kodra + Vue</h1>",
+                                   "<p>Click on the Kodra, Vite, and Vue logos to learn more.</p>",
+                                   "class=\"logo vite\"", "class=\"logo vue\"",
+                                   "@submit.prevent=\"greet\""};
   const std::string svelte_texts[] = {
-      "Welcome to Kodra + Svelte", "Click on the Kodra, Vite, and SvelteKit logos to learn more.",
-      "class=\"logo svelte-kit\""};
+      "<h1>Welcome to Kodra + Svelte</h1>",
+      "<p>Click on the Kodra, Vite, and SvelteKit logos to learn more.</p>", "class=\"logo vite\"",
+      "class=\"logo svelte-kit\"", "event.preventDefault();"};
+  const std::vector<std::string> static_page = {"<form class=\"row\" id=\"greet-form\">",
+                                                "<p id=\"greet-msg\"></p>",
+                                                "addEventListener(\"DOMContentLoaded\"",
+                                                "querySelector(\"#greet-input\")",
+                                                "querySelector(\"#greet-msg\")",
+                                                "querySelector(\"#greet-form\")",
+                                                "e.preventDefault();"};
+  auto with = [](std::vector<std::string> texts, const std::vector<std::string>& more) {
+    texts.insert(texts.end(), more.begin(), more.end());
+    return texts;
+  };
   const Page pages[] = {
-      {Template::kVanillaTs,
-       "index.html",
-       "src/main.ts",
-       {"<h1>Welcome to Kodra</h1>", "Click on the Kodra logo to learn more about the framework",
-        "id=\"greet-form\"", "id=\"greet-msg\"", "class=\"logo vite\"", "class=\"logo kodra\"",
-        "class=\"logo typescript\""}},
-      {Template::kVue, "src/App.vue", "src/App.vue", {vue_texts[0], vue_texts[1]}},
-      {Template::kVueTs, "src/App.vue", "src/App.vue", {vue_texts[0], vue_texts[1]}},
+      {Template::kVanilla, "src/index.html", "src/main.js",
+       with(static_page, {"<h1>Welcome to Kodra</h1>",
+                          "<p>Click on the Kodra logo to learn more about the framework</p>",
+                          "class=\"logo vanilla\""}),
+       /*global=*/true},
+      {Template::kVanillaTs, "index.html", "src/main.ts",
+       with(static_page, {"<h1>Welcome to Kodra</h1>",
+                          "<p>Click on the Kodra logo to learn more about the framework</p>",
+                          "class=\"logo vite\"", "class=\"logo typescript\""})},
+      {Template::kVue, "src/App.vue", "src/App.vue", {std::begin(vue_texts), std::end(vue_texts)}},
+      {Template::kVueTs,
+       "src/App.vue",
+       "src/App.vue",
+       {std::begin(vue_texts), std::end(vue_texts)}},
       {Template::kSvelte,
        "src/routes/+page.svelte",
        "src/routes/+page.svelte",
-       {svelte_texts[0], svelte_texts[1], svelte_texts[2]}},
+       {std::begin(svelte_texts), std::end(svelte_texts)}},
       {Template::kSvelteTs,
        "src/routes/+page.svelte",
        "src/routes/+page.svelte",
-       {svelte_texts[0], svelte_texts[1], svelte_texts[2]}},
+       {std::begin(svelte_texts), std::end(svelte_texts)}},
       {Template::kAngular,
        "src/app/app.component.html",
        "src/app/app.component.ts",
-       {"Welcome to Kodra + Angular!", "Click on the logos to learn more about the frameworks",
-        "greetingMessage", "selector: \"app-root\"", "greet("}},
+       {"<h1>Welcome to Kodra + Angular!</h1>",
+        "<p>Click on the logos to learn more about the frameworks</p>", "class=\"logo angular\"",
+        "greetingMessage", "selector: \"app-root\"", "greet(", "event.preventDefault();"}},
   };
   for (const Page& page : pages) {
     for (FrameworkVersion version : kVersions) {
@@ -348,15 +275,26 @@ TEST(WebTemplates, DemoPagesShowTheTextsAndCallGreetThroughTheVersionsModule) {
         EXPECT_NE(markup.find(text), std::string::npos) << text;
       }
       const bool v2 = version == FrameworkVersion::kV2;
-      EXPECT_NE(
-          script.find(v2 ? "from \"@kodra-apps/api/core\";" : "from \"@kodra-apps/api/kodra\";"),
-          std::string::npos);
+      const std::string module = v2 ? "core" : "kodra";
+      const std::string source =
+          page.global ? "const { invoke } = window.__KODRA__." + module + ";\n"
+                      : "import { invoke } from \"@kodra-apps/api/" + module + "\";\n";
+      EXPECT_NE(script.find(source), std::string::npos) << source;
+      EXPECT_EQ(script.find(page.global ? "@kodra-apps/api" : "__KODRA__"), std::string::npos);
       EXPECT_NE(script.find(v2 ? "https://kodra.app/docs/commands/"
                                : "https://kodra.app/v1/docs/commands/"),
                 std::string::npos);
       EXPECT_EQ(script.find(v2 ? "/v1/docs/" : "@kodra-apps/api/core"), std::string::npos);
+      EXPECT_EQ(script.find(v2 ? ".kodra;" : ".core;"), std::string::npos);
       EXPECT_NE(script.find("invoke"), std::string::npos);
       EXPECT_NE(script.find("\"greet\", { name"), std::string::npos);
+      // The guide link ends the comment line right above the call.
+      const std::string guide = "commands/\n";
+      const std::size_t link = script.find(guide);
+      ASSERT_NE(link, std::string::npos);
+      const std::size_t next = link + guide.size();
+      const std::string call_line = script.substr(next, script.find('\n', next) - next);
+      EXPECT_NE(call_line.find("invoke"), std::string::npos) << call_line;
     }
   }
 }
@@ -369,6 +307,11 @@ TEST(WebTemplates, EntryHtmlNamesTitleAndMountPoint) {
     bool vite_favicon;
   };
   const Entry entries[] = {
+      {Template::kVanilla,
+       "src/index.html",
+       {"<title>Kodra App</title>", "<link rel=\"stylesheet\" href=\"styles.css\" />",
+        "<script type=\"module\" src=\"/main.js\" defer></script>"},
+       false},
       {Template::kVanillaTs,
        "index.html",
        {"<title>Kodra App</title>", "href=\"/src/styles.css\"",
@@ -405,45 +348,25 @@ TEST(WebTemplates, EntryHtmlNamesTitleAndMountPoint) {
       EXPECT_NE(html.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(html.find("href=\"/vite.svg\"") != std::string::npos, entry.vite_favicon);
+    // Only the Vite logo and the Svelte favicon are declared as icons.
+    const bool svelte = entry.t == Template::kSvelte || entry.t == Template::kSvelteTs;
+    EXPECT_EQ(html.find("rel=\"icon\"") != std::string::npos, entry.vite_favicon || svelte);
   }
 }
 
 TEST(WebTemplates, ViteConfigurationsReadTheDevHostUnderVersionTwoOnly) {
-  const std::pair<Template, std::string> configs[] = {
-      {Template::kVanillaTs, "vite.config.ts"}, {Template::kVue, "vite.config.js"},
-      {Template::kVueTs, "vite.config.ts"},     {Template::kSvelte, "vite.config.js"},
-      {Template::kSvelteTs, "vite.config.js"},
+  const std::string vue = "import vue from \"@vitejs/plugin-vue\";\n";
+  const std::string sveltekit = "import { sveltekit } from \"@sveltejs/kit/vite\";\n";
+  // The TypeScript files and both Svelte files suppress the type error about `process`.
+  const ViteCase cases[] = {
+      {Template::kVanillaTs, "vite.config.ts", "", "", true},
+      {Template::kVue, "vite.config.js", vue, "plugins: [vue()],", false},
+      {Template::kVueTs, "vite.config.ts", vue, "plugins: [vue()],", true},
+      {Template::kSvelte, "vite.config.js", sveltekit, "plugins: [sveltekit()],", true},
+      {Template::kSvelteTs, "vite.config.js", sveltekit, "plugins: [sveltekit()],", true},
   };
-  const std::string expect_error = "// @ts-expect-error process is a nodejs global\n";
-  for (const auto& [t, file] : configs) {
-    const std::string plugin = t == Template::kVanillaTs ? ""
-                               : (t == Template::kVue || t == Template::kVueTs)
-                                   ? "plugins: [vue()],"
-                                   : "plugins: [sveltekit()],";
-    const bool typed = t != Template::kVue;  // the TypeScript files and both Svelte files
-    for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(trace(t, version));
-      const std::string config = render_or_fail(t, PackageManager::kNpm, version)[file];
-      for (const char* text :
-           {"import { defineConfig } from \"vite\";", "export default defineConfig(async () => ({",
-            "clearScreen: false,", "port: 1420,", "strictPort: true,",
-            "ignored: [\"**/src-kodra/**\"],"}) {
-        EXPECT_NE(config.find(text), std::string::npos) << text;
-      }
-      if (!plugin.empty()) EXPECT_NE(config.find(plugin), std::string::npos);
-      const bool v2 = version == FrameworkVersion::kV2;
-      const std::string host_line = "const host = process.env.KODRA_DEV_HOST;\n";
-      EXPECT_EQ(config.find(host_line) != std::string::npos, v2);
-      EXPECT_EQ(config.find("KODRA_DEV_HOST") != std::string::npos, v2);
-      EXPECT_EQ(config.find("host: host || false,") != std::string::npos, v2);
-      EXPECT_EQ(config.find("port: 1421,") != std::string::npos, v2);
-      EXPECT_EQ(config.find("protocol: \"ws\",") != std::string::npos, v2);
-      EXPECT_EQ(config.find(expect_error + host_line) != std::string::npos, v2 && typed);
-      EXPECT_EQ(config.find("@ts-expect-error") != std::string::npos, v2 && typed);
-      // Conditional lines leave no blank line or half line behind.
-      EXPECT_EQ(config.find("\n\n\n"), std::string::npos);
-      EXPECT_EQ(config.find("strictPort: true,\n    watch: {") != std::string::npos, !v2);
-    }
+  for (const ViteCase& c : cases) {
+    for (FrameworkVersion version : kVersions) expect_vite_config(c, version);
   }
 }
 
@@ -457,6 +380,7 @@ TEST(WebTemplates, StylesheetsHoldTheTemplatesRulesThenTheSharedOne) {
     std::string shared_before;  // what follows the shared stylesheet in the file
   };
   const Sheet sheets[] = {
+      {Template::kVanilla, "src/styles.css", ".logo.vanilla:hover {", ""},
       {Template::kVanillaTs, "src/styles.css", ".logo.vite:hover {", ""},
       {Template::kAngular, "src/app/app.component.css", ".logo.angular:hover {", ""},
       {Template::kVue, "src/App.vue", "", "</style>\n"},
@@ -469,7 +393,9 @@ TEST(WebTemplates, StylesheetsHoldTheTemplatesRulesThenTheSharedOne) {
     const std::string text =
         render_or_fail(sheet.t, PackageManager::kNpm, FrameworkVersion::kV2)[sheet.file];
     EXPECT_TRUE(ends_with(text, shared + sheet.shared_before));
-    if (!sheet.first_rule.empty()) EXPECT_TRUE(text.starts_with(sheet.first_rule));
+    if (!sheet.first_rule.empty()) {
+      EXPECT_TRUE(text.starts_with(sheet.first_rule));
+    }
   }
   // vue keeps its logo rules scoped and the shared stylesheet global.
   const std::string app =
@@ -500,6 +426,7 @@ TEST(WebTemplates, EditorAndRepositoryFiles) {
                                         "/.svelte-kit\n", "/package\n",
                                         ".env\n",         "vite.config.js.timestamp-*\n"};
   const Files files[] = {
+      {Template::kVanilla, recommendations(defaults), "# Kodra + Vanilla\n", node},
       {Template::kVanillaTs, recommendations(defaults), "# Kodra + Vanilla TS\n", node},
       {Template::kVue, recommendations("\"Vue.volar\", " + defaults), "# Kodra + Vue 3\n", node},
       {Template::kVueTs, recommendations("\"Vue.volar\", " + defaults),
