@@ -68,6 +68,58 @@ std::optional<PngHeader> png_header(std::string_view png) {
                    static_cast<unsigned char>(png[25])};
 }
 
+// `value` written back compactly, members in document order, for comparing whole subtrees.
+std::string compact(const JsonValue& value) {
+  switch (value.kind) {
+    case JsonValue::kNull:
+      return "null";
+    case JsonValue::kBool:
+      return value.boolean ? "true" : "false";
+    case JsonValue::kNumber:
+      return value.text;
+    case JsonValue::kString:
+      return "\"" + value.text + "\"";
+    case JsonValue::kArray: {
+      std::string out = "[";
+      for (const JsonValue& item : value.items) {
+        out += (out.size() > 1 ? "," : "") + compact(item);
+      }
+      return out + "]";
+    }
+    case JsonValue::kObject: {
+      std::string out = "{";
+      for (const auto& [name, member] : value.members) {
+        out += (out.size() > 1 ? ",\"" : "\"") + name + "\":" + compact(member);
+      }
+      return out + "}";
+    }
+  }
+  return "?";
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Each of `parts` occurs in `text`, in this order and without overlapping.
+void expect_in_order(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "missing after byte " << at << ": " << part << "\n"
+                                        << text;
+    at = found + part.size();
+  }
+}
+
 void expect_rgba_png(std::string_view png, std::uint32_t size, const std::string& what) {
   std::optional<PngHeader> header = png_header(png);
   ASSERT_TRUE(header.has_value()) << what << " is not a PNG";
@@ -271,6 +323,198 @@ TEST(BaseTemplate, ConfigStaysValidJsonForEveryCombinationOfOptionalEntries) {
   }
 }
 
+// The comment lines whose wording and links are free; every other line is fixed.
+constexpr std::string_view kAnyComment = "# *";
+
+TEST(BaseTemplate, CargoManifestListsItsSectionsLineByLine) {
+  const std::vector<std::string> package = {
+      "[package]",
+      "name = \"my-desk-app\"",
+      "version = \"0.1.0\"",
+      "description = \"A Kodra App\"",
+      "authors = [\"you\"]",
+      "edition = \"2021\"",
+      "",
+      std::string(kAnyComment),
+      "",
+  };
+  const std::vector<std::string> serde = {
+      "serde = { version = \"1\", features = [\"derive\"] }",
+      "serde_json = \"1\"",
+  };
+  auto join = [](std::vector<std::string> lines, const std::vector<std::string>& more) {
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  };
+  const struct {
+    FrameworkVersion version;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {FrameworkVersion::kV1,
+       join(join(package,
+                 {"[build-dependencies]", "kodra-build = { version = \"1\", features = [] }", "",
+                  "[dependencies]", "kodra = { version = \"1\", features = [\"shell-open\"] }"}),
+            join(serde, {"", "[features]",
+                         "# This feature is used for production builds or when a dev server is "
+                         "not specified, DO NOT REMOVE!!",
+                         "custom-protocol = [\"kodra/custom-protocol\"]"}))},
+      {FrameworkVersion::kV2,
+       join(join(package,
+                 {"[lib]", std::string(kAnyComment), std::string(kAnyComment),
+                  std::string(kAnyComment), "name = \"my_desk_app_lib\"",
+                  "crate-type = [\"staticlib\", \"cdylib\", \"rlib\"]", "", "[build-dependencies]",
+                  "kodra-build = { version = \"2\", features = [] }", "", "[dependencies]",
+                  "kodra = { version = \"2\", features = [] }", "kodra-plugin-opener = \"2\""}),
+            serde)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version.display());
+    Result<ProjectFiles> files = testing::render_project(Template::kVanilla, PackageManager::kCargo,
+                                                         c.version, "my-desk-app");
+    ASSERT_TRUE(files.has_value()) << files.error().to_string();
+    const std::string& toml = (*files)["src-kodra/Cargo.toml"];
+    EXPECT_TRUE(toml.ends_with("\n")) << toml;
+    const std::vector<std::string> lines = lines_of(toml);
+    ASSERT_EQ(lines.size(), c.lines.size()) << toml;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (c.lines[i] == kAnyComment) {
+        EXPECT_TRUE(lines[i].starts_with("# ")) << "line " << i + 1 << ": " << lines[i];
+      } else {
+        EXPECT_EQ(lines[i], c.lines[i]) << "line " << i + 1;
+      }
+    }
+    if (c.version == FrameworkVersion::kV2) {
+      // The library's comment explains the suffix and ends with the Windows issue's link.
+      const std::size_t lib = toml.find("[lib]\n");
+      const std::string comment = toml.substr(lib, toml.find("name = ", lib) - lib);
+      EXPECT_NE(comment.find("`_lib`"), std::string::npos) << comment;
+      EXPECT_NE(lines[12].find("Windows"), std::string::npos) << lines[12];
+      EXPECT_NE(lines[12].find("https://"), std::string::npos) << lines[12];
+    }
+  }
+}
+
+TEST(BaseTemplate, NativeSourcesHoldTheCommandAndTheBuilder) {
+  const std::string header =
+      "// Prevents additional console window on Windows in release, DO NOT REMOVE!!\n"
+      "#![cfg_attr(not(debug_assertions), windows_subsystem = \"windows\")]\n\n";
+  const std::string greet =
+      "#[kodra::command]\n"
+      "fn greet(name: &str) -> String {\n"
+      "    format!(\"Hello, {}! You've been greeted from Rust!\", name)\n"
+      "}\n";
+  const std::vector<std::string> runs = {
+      ".invoke_handler(kodra::generate_handler![greet])\n",
+      ".run(kodra::generate_context!())\n",
+      ".expect(\"error while running kodra application\");\n",
+  };
+  auto then = [](std::vector<std::string> parts, const std::vector<std::string>& more) {
+    parts.insert(parts.end(), more.begin(), more.end());
+    return parts;
+  };
+  const struct {
+    FrameworkVersion version;
+    std::string path;
+    std::vector<std::string> parts;  // in file order
+  } cases[] = {
+      {FrameworkVersion::kV1, "src-kodra/src/main.rs",
+       then({header, "// ", "https://kodra.app/v1/", "\n" + greet, "\nfn main() {\n",
+             "kodra::Builder::default()\n"},
+            runs)},
+      {FrameworkVersion::kV2,
+       "src-kodra/src/main.rs",
+       {header + "fn main() {\n    my_desk_app_lib::run()\n}\n"}},
+      {FrameworkVersion::kV2, "src-kodra/src/lib.rs",
+       then({"// ", "https://kodra.app/docs/", "\n" + greet,
+             "\n#[cfg_attr(mobile, kodra::mobile_entry_point)]\npub fn run() {\n",
+             "kodra::Builder::default()\n", ".plugin(kodra_plugin_opener::init())\n"},
+            runs)},
+      {FrameworkVersion::kV1, "src-kodra/build.rs", {"fn main() {\n    kodra_build::build()\n}\n"}},
+      {FrameworkVersion::kV2, "src-kodra/build.rs", {"fn main() {\n    kodra_build::build()\n}\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + " under v" + std::string(c.version.display()));
+    Result<ProjectFiles> files =
+        testing::render_project(Template::kVanilla, PackageManager::kNpm, c.version, "my-desk-app");
+    ASSERT_TRUE(files.has_value()) << files.error().to_string();
+    const std::string& source = (*files)[c.path];
+    EXPECT_TRUE(source.starts_with(c.parts.front())) << source;
+    expect_in_order(source, c.parts);
+    EXPECT_TRUE(source.ends_with("\n}\n")) << source;
+    // Version 1 has no library: its binary holds the command and registers no plugin.
+    if (c.version == FrameworkVersion::kV1) {
+      EXPECT_EQ(source.find("plugin"), std::string::npos);
+      EXPECT_EQ(source.find("_lib"), std::string::npos);
+    }
+  }
+}
+
+TEST(BaseTemplate, RepositoryFileAndCapabilities) {
+  Result<ProjectFiles> files = testing::render_project(Template::kVanilla, PackageManager::kNpm,
+                                                       FrameworkVersion::kV2, "my-desk-app");
+  ASSERT_TRUE(files.has_value()) << files.error().to_string();
+  EXPECT_EQ((*files)["src-kodra/.gitignore"],
+            "# Generated by Cargo\n"
+            "# will have compiled files and executables\n"
+            "/target/\n"
+            "\n"
+            "# Generated by Kodra\n"
+            "# will have schema files for capabilities auto-completion\n"
+            "/gen/schemas\n");
+  JsonValue capability = json_of((*files)["src-kodra/capabilities/default.json"]);
+  EXPECT_EQ(compact(capability),
+            "{\"$schema\":\"../gen/schemas/desktop-schema.json\",\"identifier\":\"default\","
+            "\"description\":\"Capability for the main window\",\"windows\":[\"main\"],"
+            "\"permissions\":[\"core:default\",\"opener:default\"]}");
+}
+
+// The fixed parts of both configuration files, subtree by subtree.
+TEST(BaseTemplate, ConfigHoldsTheWindowSecurityAndBundleEntries) {
+  const std::string window = R"([{"title":"my-desk-app","width":800,"height":600}])";
+  const std::string icons =
+      R"(["icons/32x32.png","icons/128x128.png","icons/128x128@2x.png","icons/icon.icns",)"
+      R"("icons/icon.ico"])";
+  const struct {
+    FrameworkVersion version;
+    std::vector<std::string> path;  // member names from the top
+    std::string expected;
+  } cases[] = {
+      {FrameworkVersion::kV1, {"package"}, R"({"productName":"my-desk-app","version":"0.1.0"})"},
+      {FrameworkVersion::kV1,
+       {"kodra", "allowlist"},
+       R"({"all":false,"shell":{"all":false,"open":true}})"},
+      {FrameworkVersion::kV1, {"kodra", "windows"}, window},
+      {FrameworkVersion::kV1, {"kodra", "security"}, R"({"csp":null})"},
+      {FrameworkVersion::kV1,
+       {"kodra", "bundle"},
+       R"({"active":true,"targets":"all","identifier":"com.my-desk-app.app","icon":)" + icons +
+           "}"},
+      {FrameworkVersion::kV2, {"productName"}, R"("my-desk-app")"},
+      {FrameworkVersion::kV2, {"version"}, R"("0.1.0")"},
+      {FrameworkVersion::kV2, {"identifier"}, R"("com.my-desk-app.app")"},
+      {FrameworkVersion::kV2, {"app", "windows"}, window},
+      {FrameworkVersion::kV2, {"app", "security"}, R"({"csp":null})"},
+      {FrameworkVersion::kV2,
+       {"bundle"},
+       R"({"active":true,"targets":"all","icon":)" + icons + "}"},
+  };
+  for (const auto& c : cases) {
+    std::string where;
+    for (const std::string& key : c.path) where += "/" + key;
+    SCOPED_TRACE(where + " under v" + std::string(c.version.display()));
+    Result<ProjectFiles> files =
+        testing::render_project(Template::kVanilla, PackageManager::kNpm, c.version, "my-desk-app");
+    ASSERT_TRUE(files.has_value()) << files.error().to_string();
+    JsonValue config = json_of((*files)["src-kodra/kodra.conf.json"]);
+    const JsonValue* value = &config;
+    for (const std::string& key : c.path) {
+      value = value->find(key);
+      ASSERT_NE(value, nullptr) << key;
+    }
+    EXPECT_EQ(compact(*value), c.expected);
+  }
+}
+
 TEST(BaseTemplate, IconsAreTheStoredRgbaImagesInTheirSizes) {
   const struct {
     const char* name;
@@ -344,6 +588,92 @@ TEST(SharedAssets, StoreHoldsTheLogosAndTheFavicon) {
   }
   EXPECT_NE(stored("_assets_/kodra.svg").find("width=\"206\" height=\"231\""), std::string::npos);
   expect_rgba_png(stored("_assets_/svelte.png"), 128, "svelte.png");
+}
+
+// `text` with each line's surrounding spaces and the blank lines around it removed.
+std::string trimmed_lines(std::string_view text) {
+  std::string out;
+  for (const std::string& line : lines_of(std::string(text))) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    if (!out.empty()) out += '\n';
+    out += line.substr(first, line.find_last_not_of(' ') - first + 1);
+  }
+  return out;
+}
+
+// The body of the rule whose selector (its lines trimmed) is `selector`, at the top level of
+// `css`; "<no rule: ...>" when there is none.
+std::string css_rule(const std::string& css, const std::string& selector) {
+  int depth = 0;
+  std::size_t head = 0;  // where the selector of the next top-level rule starts
+  for (std::size_t i = 0; i < css.size(); ++i) {
+    if (css[i] == '{') {
+      if (depth++ == 0 && trimmed_lines(std::string_view(css).substr(head, i - head)) == selector) {
+        const std::size_t body = i + 1;
+        for (++i; i < css.size() && depth > 0; ++i) {
+          depth += css[i] == '{' ? 1 : css[i] == '}' ? -1 : 0;
+        }
+        return css.substr(body, i - 1 - body);
+      }
+    } else if (css[i] == '}' && --depth == 0) {
+      head = i + 1;
+    }
+  }
+  return "<no rule: " + selector + ">";
+}
+
+TEST(SharedAssets, StylesheetStylesTheDemoInLightAndDarkSchemes) {
+  const std::string css = stored("_assets_/styles.css");
+  const std::string dark = css_rule(css, "@media (prefers-color-scheme: dark)");
+  const struct {
+    bool in_dark;
+    std::string selector;
+    std::vector<std::string> declarations;
+  } rules[] = {
+      {false,
+       ":root",
+       {"font-family: Inter, ", " sans-serif;", "font-size: 16px;", "line-height: 24px;",
+        "font-weight: 400;", "color: #0f0f0f;", "background-color: #f6f6f6;",
+        "-webkit-font-smoothing: antialiased;", "-webkit-text-size-adjust: 100%;"}},
+      {false,
+       ".container",
+       {"margin: 0;", "padding-top: 10vh;", "display: flex;", "flex-direction: column;",
+        "justify-content: center;", "text-align: center;"}},
+      {false, ".logo", {"height: 6em;", "padding: 1.5em;", "transition: filter 0.75s;"}},
+      {false, ".logo.kodra:hover", {"filter: drop-shadow(0 0 2em #24c8db);"}},
+      {false, ".row", {"display: flex;", "justify-content: center;"}},
+      {false, "a", {"font-weight: 500;", "color: #646cff;"}},
+      {false, "a:hover", {"color: #535bf2;"}},
+      {false, "h1", {"text-align: center;"}},
+      {false,
+       "input,\nbutton",
+       {"border-radius: 8px;", "border: 1px solid transparent;", "padding: 0.6em 1.2em;",
+        "background-color: #ffffff;", "box-shadow: ", "outline: none;"}},
+      {false, "input:hover,\nbutton:hover", {"border-color: #396cd8;"}},
+      {false,
+       "input:active,\nbutton:active",
+       {"border-color: #396cd8;", "background-color: #e8e8e8;"}},
+      {false, "#greet-input", {"margin-right: 5px;"}},
+      {true, ":root", {"color: #f6f6f6;", "background-color: #2f2f2f;"}},
+      {true, "a:hover", {"color: #24c8db;"}},
+      {true, "input,\nbutton", {"color: #ffffff;", "background-color: #0f0f0f98;"}},
+      {true, "input:active,\nbutton:active", {"background-color: #0f0f0f69;"}},
+  };
+  for (const auto& rule : rules) {
+    SCOPED_TRACE((rule.in_dark ? "dark " : "") + rule.selector);
+    const std::string body = css_rule(rule.in_dark ? dark : css, rule.selector);
+    // The line-start check keeps "color" from matching inside "background-color".
+    for (const std::string& declaration : rule.declarations) {
+      const bool whole = declaration.front() != ' ';
+      const std::string needle = whole ? " " + declaration : declaration;
+      const std::size_t at = body.find(needle);
+      EXPECT_NE(at, std::string::npos) << declaration << " in\n" << body;
+      if (whole && at != std::string::npos) {
+        EXPECT_EQ(body.find_last_not_of(' ', at), body.rfind('\n', at)) << declaration;
+      }
+    }
+  }
 }
 
 }  // namespace
