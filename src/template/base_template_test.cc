@@ -586,6 +586,13 @@ TEST(SharedAssets, StoreHoldsTheLogosAndTheFavicon) {
                            "preact.svg", "svelte.svg", "styles.css"}) {
     EXPECT_FALSE(stored(std::string("_assets_/") + logo).empty()) << logo;
   }
+  // The logos are whole SVG documents, which the pages load as images.
+  for (const char* logo :
+       {"kodra.svg", "vite.svg", "vue.svg", "react.svg", "solid.svg", "preact.svg", "svelte.svg"}) {
+    const std::string svg = stored(std::string("_assets_/") + logo);
+    EXPECT_TRUE(svg.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\"")) << logo;
+    EXPECT_TRUE(svg.ends_with("</svg>\n")) << logo;
+  }
   EXPECT_NE(stored("_assets_/kodra.svg").find("width=\"206\" height=\"231\""), std::string::npos);
   expect_rgba_png(stored("_assets_/svelte.png"), 128, "svelte.png");
 }
