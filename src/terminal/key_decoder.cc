@@ -41,10 +41,8 @@ std::size_t utf8_sequence_length(unsigned char lead) {
   return 0;
 }
 
-// The key of a complete CSI sequence: ESC "[", parameters, a final byte.
-Key csi_key(std::string_view sequence) {
-  char final_byte = sequence.back();
-  std::string_view params = sequence.substr(2, sequence.size() - 3);
+// The cursor keys, which CSI and SS3 sequences share, by their final byte.
+Key cursor_key(char final_byte) {
   switch (final_byte) {
     case 'A':
       return key(Key::kUp);
@@ -58,38 +56,27 @@ Key csi_key(std::string_view sequence) {
       return key(Key::kHome);
     case 'F':
       return key(Key::kEnd);
-    case '~': {
-      // Modifiers follow the key number after ";" ("3;5~" is Ctrl-Delete).
-      std::string_view number = params.substr(0, params.find(';'));
-      if (number == "1" || number == "7") return key(Key::kHome);
-      if (number == "4" || number == "8") return key(Key::kEnd);
-      if (number == "3") return key(Key::kDelete);
-      return key(Key::kIgnored);
-    }
     default:
       return key(Key::kIgnored);
   }
 }
 
+// The key of a complete CSI sequence: ESC "[", parameters, a final byte.
+Key csi_key(std::string_view sequence) {
+  char final_byte = sequence.back();
+  if (final_byte != '~') return cursor_key(final_byte);
+  // Modifiers follow the key number after ";" ("3;5~" is Ctrl-Delete).
+  std::string_view params = sequence.substr(2, sequence.size() - 3);
+  std::string_view number = params.substr(0, params.find(';'));
+  if (number == "1" || number == "7") return key(Key::kHome);
+  if (number == "4" || number == "8") return key(Key::kEnd);
+  if (number == "3") return key(Key::kDelete);
+  return key(Key::kIgnored);
+}
+
 Key ss3_key(char final_byte) {
-  switch (final_byte) {
-    case 'A':
-      return key(Key::kUp);
-    case 'B':
-      return key(Key::kDown);
-    case 'C':
-      return key(Key::kRight);
-    case 'D':
-      return key(Key::kLeft);
-    case 'H':
-      return key(Key::kHome);
-    case 'F':
-      return key(Key::kEnd);
-    case 'M':
-      return key(Key::kEnter);  // the keypad's Enter
-    default:
-      return key(Key::kIgnored);
-  }
+  if (final_byte == 'M') return key(Key::kEnter);  // the keypad's Enter
+  return cursor_key(final_byte);
 }
 
 bool is_printable(char32_t c) { return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c <= 0x9f); }
