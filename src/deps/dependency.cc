@@ -15,12 +15,7 @@ constexpr std::string_view kLinuxPrerequisitesV2 = "https://kodra.app/docs/prere
 constexpr std::string_view kLinuxPrerequisitesV1 = "https://kodra.app/v1/docs/prerequisites/#linux";
 
 std::string highlighted(std::string_view text) {
-  std::string out;
-  out += palette::kBlue;
-  out += palette::kBold;
-  out += text;
-  out += palette::kReset;
-  return out;
+  return palette::paint({palette::kBlue, palette::kBold}, text);
 }
 
 std::string link(std::string_view url) { return "Visit " + highlighted(url); }

@@ -34,24 +34,16 @@ std::string format_missing_dependencies(std::span<const Dependency> missing) {
     instruction_width = std::max(instruction_width, strip_colors(row.instruction).size());
   }
 
-  std::string out = "\n\nYour system is ";
-  out += palette::kYellow;
-  out += "missing dependencies";
-  out += palette::kReset;
-  out += " (or they do not exist in ";
-  out += palette::kYellow;
-  out += "$PATH";
-  out += palette::kReset;
-  out += "):\n";
+  std::string out =
+      "\n\nYour system is " + palette::paint({palette::kYellow}, "missing dependencies") +
+      " (or they do not exist in " + palette::paint({palette::kYellow}, "$PATH") + "):\n";
   bool first = true;
   for (const Dependency& row : missing) {
     out += first ? border("╭", "┬", "╮", name_width, instruction_width)
                  : border("├", "┼", "┤", name_width, instruction_width);
     first = false;
     out += "│ ";
-    out += palette::kYellow;
-    out += row.name;
-    out += palette::kReset;
+    out += palette::paint({palette::kYellow}, row.name);
     out.append(name_width - row.name.size(), ' ');
     out += " │ ";
     out += row.instruction;

@@ -12,8 +12,8 @@ Ending Ending::from(const Error& error) {
     ending.interrupted = true;
     return ending;
   }
-  ending.err = std::string(palette::kBold) + std::string(palette::kRed) + "error" +
-               std::string(palette::kReset) + ": " + error.to_string() + "\n";
+  ending.err =
+      palette::paint({palette::kBold, palette::kRed}, "error") + ": " + error.to_string() + "\n";
   return ending;
 }
 

@@ -23,11 +23,9 @@ void print_next_steps(const Project& project, std::string_view cwd, const Sink& 
   std::string text;
   if (missing) {
     text += "Make sure you have installed the prerequisites for your OS: ";
-    text += palette::kBlue;
-    text += palette::kBold;
-    text +=
-        project.framework_version == FrameworkVersion::kV1 ? kPrerequisitesV1 : kPrerequisitesV2;
-    text += palette::kReset;
+    text += palette::paint(
+        {palette::kBlue, palette::kBold},
+        project.framework_version == FrameworkVersion::kV1 ? kPrerequisitesV1 : kPrerequisitesV2);
     text += ", then run:\n";
   } else {
     text += " To get started run:\n";

@@ -8,19 +8,8 @@
 namespace kodra {
 namespace {
 
-std::string green(std::string_view text) {
-  std::string out(palette::kGreen);
-  out += text;
-  out += palette::kReset;
-  return out;
-}
-
-std::string yellow(std::string_view text) {
-  std::string out(palette::kYellow);
-  out += text;
-  out += palette::kReset;
-  return out;
-}
+std::string green(std::string_view text) { return palette::paint({palette::kGreen}, text); }
+std::string yellow(std::string_view text) { return palette::paint({palette::kYellow}, text); }
 
 // An option line whose description starts at a fixed visible column: the short form, when
 // there is one, is indented by two spaces, a long-only option by twenty.
@@ -102,7 +91,8 @@ Result<std::variant<CommandLineOptions, Printout>> parse_options(std::vector<std
   options.force = splitter.contains("-f", "--force");
 
   auto identifier = splitter.value_of<std::string>(
-      "--identifier", [](std::string_view text) -> Result<std::string> { return std::string(text); });
+      "--identifier",
+      [](std::string_view text) -> Result<std::string> { return std::string(text); });
   if (!identifier) return fail(std::move(identifier.error()));
   options.identifier = *identifier;
 

@@ -9,14 +9,14 @@ namespace {
 
 constexpr Template kCargoTemplates[] = {Template::kVanilla, Template::kYew, Template::kLeptos,
                                         Template::kSycamore, Template::kDioxus};
-constexpr Template kJsOffered[] = {Template::kVanilla, Template::kVue,     Template::kSvelte,
-                                   Template::kReact,   Template::kSolid,   Template::kAngular,
+constexpr Template kJsOffered[] = {Template::kVanilla, Template::kVue,   Template::kSvelte,
+                                   Template::kReact,   Template::kSolid, Template::kAngular,
                                    Template::kPreact};
-constexpr Template kJsAccepted[] = {
-    Template::kVanilla, Template::kVanillaTs, Template::kVue,     Template::kVueTs,
-    Template::kSvelte,  Template::kSvelteTs,  Template::kReact,   Template::kReactTs,
-    Template::kSolid,   Template::kSolidTs,   Template::kAngular, Template::kPreact,
-    Template::kPreactTs};
+constexpr Template kJsAccepted[] = {Template::kVanilla, Template::kVanillaTs, Template::kVue,
+                                    Template::kVueTs,   Template::kSvelte,    Template::kSvelteTs,
+                                    Template::kReact,   Template::kReactTs,   Template::kSolid,
+                                    Template::kSolidTs, Template::kAngular,   Template::kPreact,
+                                    Template::kPreactTs};
 constexpr Template kDotnetTemplates[] = {Template::kBlazor};
 
 struct ManagerInfo {
@@ -30,17 +30,20 @@ struct ManagerInfo {
 
 constexpr ManagerInfo kManagers[PackageManager::kCount] = {
     {"cargo", FrontendLanguage::kRust, "cargo", "", kCargoTemplates, kCargoTemplates},
-    {"pnpm", FrontendLanguage::kTypeScriptJavaScript, "pnpm", "pnpm install", kJsOffered, kJsAccepted},
+    {"pnpm", FrontendLanguage::kTypeScriptJavaScript, "pnpm", "pnpm install", kJsOffered,
+     kJsAccepted},
     {"yarn", FrontendLanguage::kTypeScriptJavaScript, "yarn", "yarn", kJsOffered, kJsAccepted},
-    {"npm", FrontendLanguage::kTypeScriptJavaScript, "npm run", "npm install", kJsOffered, kJsAccepted},
+    {"npm", FrontendLanguage::kTypeScriptJavaScript, "npm run", "npm install", kJsOffered,
+     kJsAccepted},
     {"deno", FrontendLanguage::kTypeScriptJavaScript, "deno task", "deno install", kJsOffered,
      kJsAccepted},
-    {"bun", FrontendLanguage::kTypeScriptJavaScript, "bun run", "bun install", kJsOffered, kJsAccepted},
+    {"bun", FrontendLanguage::kTypeScriptJavaScript, "bun run", "bun install", kJsOffered,
+     kJsAccepted},
     {"dotnet", FrontendLanguage::kDotNet, "cargo", "", kDotnetTemplates, kDotnetTemplates},
 };
 
 constexpr std::array<PackageManager, PackageManager::kCount> kAll = {
-    PackageManager::kCargo, PackageManager::kPnpm, PackageManager::kYarn, PackageManager::kNpm,
+    PackageManager::kCargo, PackageManager::kPnpm, PackageManager::kYarn,  PackageManager::kNpm,
     PackageManager::kDeno,  PackageManager::kBun,  PackageManager::kDotnet};
 
 constexpr PackageManager kRustManagers[] = {PackageManager::kCargo};
@@ -89,15 +92,10 @@ Result<PackageManager> PackageManager::parse(std::string_view text) {
   for (PackageManager manager : kAll) {
     if (manager.name() == text) return manager;
   }
-  std::string message;
-  message += palette::kYellow;
-  message += text;
-  message += palette::kReset;
   // "mangers" is how the message has always read; scripts may match on it.
-  message += " is not a valid package manager. Valid package mangers are [";
-  message += colored_manager_list();
-  message += "]";
-  return fail(std::move(message));
+  return fail(palette::paint({palette::kYellow}, text) +
+              " is not a valid package manager. Valid package mangers are [" +
+              colored_manager_list() + "]");
 }
 
 std::string_view PackageManager::name() const { return kManagers[id_].name; }
@@ -110,7 +108,9 @@ std::optional<std::string_view> PackageManager::install_command() const {
 }
 
 FrontendLanguage PackageManager::language() const { return kManagers[id_].language; }
-std::span<const Template> PackageManager::offered_templates() const { return kManagers[id_].offered; }
+std::span<const Template> PackageManager::offered_templates() const {
+  return kManagers[id_].offered;
+}
 std::span<const Template> PackageManager::accepted_templates() const {
   return kManagers[id_].accepted;
 }
@@ -118,14 +118,7 @@ std::span<const Template> PackageManager::accepted_templates() const {
 bool PackageManager::is_node() const { return id_ == kPnpm || id_ == kYarn || id_ == kNpm; }
 
 std::string colored_manager_list() {
-  std::string list;
-  for (PackageManager manager : kAll) {
-    if (!list.empty()) list += ", ";
-    list += palette::kGreen;
-    list += manager.name();
-    list += palette::kReset;
-  }
-  return list;
+  return palette::green_list(kAll, [](PackageManager manager) { return manager.name(); });
 }
 
 }  // namespace kodra

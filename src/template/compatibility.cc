@@ -12,12 +12,7 @@ bool accepts(PackageManager manager, Template t) {
   return std::find(accepted.begin(), accepted.end(), t) != accepted.end();
 }
 
-std::string green(std::string_view text) {
-  std::string out(palette::kGreen);
-  out += text;
-  out += palette::kReset;
-  return out;
-}
+std::string green(std::string_view text) { return palette::paint({palette::kGreen}, text); }
 
 }  // namespace
 
@@ -31,21 +26,11 @@ std::vector<PackageManager> possible_managers(Template t) {
 
 std::optional<std::string> check_compatibility(Template t, PackageManager manager) {
   if (accepts(manager, t)) return std::nullopt;
-  std::string templates;
-  for (Template offered : manager.offered_templates()) {
-    if (!templates.empty()) templates += ", ";
-    templates += green(offered.key());
-  }
-  std::string managers;
-  for (PackageManager possible : possible_managers(t)) {
-    if (!managers.empty()) managers += ", ";
-    managers += green(possible.name());
-  }
-  std::string message;
-  message += palette::kBold;
-  message += palette::kRed;
-  message += "error";
-  message += palette::kReset;
+  const std::string templates = palette::green_list(manager.offered_templates(),
+                                                    [](Template offered) { return offered.key(); });
+  const std::string managers =
+      palette::green_list(possible_managers(t), [](PackageManager m) { return m.name(); });
+  std::string message = palette::paint({palette::kBold, palette::kRed}, "error");
   // "suppported" is the message's long-standing spelling; scripts may match on it.
   message += ": the " + green(t.key()) + " template is not suppported for the " +
              green(manager.name()) + " package manager\n       possible templates for " +

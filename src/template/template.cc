@@ -29,16 +29,17 @@ constexpr TemplateInfo kTemplates[Template::kCount] = {
     {"angular", Template::kAngular, "Angular - (", "https://angular.dev/"},
     {"preact", Template::kPreact, "Preact - (", "https://preactjs.com/"},
     {"preact-ts", Template::kPreact, "", ""},
-    {"blazor", Template::kBlazor, "Blazor - (", "https://dotnet.microsoft.com/apps/aspnet/web-apps/blazor/"},
+    {"blazor", Template::kBlazor, "Blazor - (",
+     "https://dotnet.microsoft.com/apps/aspnet/web-apps/blazor/"},
     {"dioxus", Template::kDioxus, "Dioxus - (", "https://dioxuslabs.com/"},
 };
 
 constexpr std::array<Template, Template::kCount> kAll = {
-    Template::kVanilla, Template::kVanillaTs, Template::kVue,      Template::kVueTs,
-    Template::kSvelte,  Template::kSvelteTs,  Template::kReact,    Template::kReactTs,
-    Template::kSolid,   Template::kSolidTs,   Template::kYew,      Template::kLeptos,
-    Template::kSycamore, Template::kAngular,  Template::kPreact,   Template::kPreactTs,
-    Template::kBlazor,  Template::kDioxus,
+    Template::kVanilla,  Template::kVanillaTs, Template::kVue,    Template::kVueTs,
+    Template::kSvelte,   Template::kSvelteTs,  Template::kReact,  Template::kReactTs,
+    Template::kSolid,    Template::kSolidTs,   Template::kYew,    Template::kLeptos,
+    Template::kSycamore, Template::kAngular,   Template::kPreact, Template::kPreactTs,
+    Template::kBlazor,   Template::kDioxus,
 };
 
 }  // namespace
@@ -64,25 +65,12 @@ Result<Template> Template::parse(std::string_view text) {
   for (Template t : kAll) {
     if (t.key() == text) return t;
   }
-  std::string message;
-  message += palette::kYellow;
-  message += text;
-  message += palette::kReset;
-  message += " is not a valid template. Valid templates are [";
-  message += colored_template_list();
-  message += "]";
-  return fail(std::move(message));
+  return fail(palette::paint({palette::kYellow}, text) +
+              " is not a valid template. Valid templates are [" + colored_template_list() + "]");
 }
 
 std::string colored_template_list() {
-  std::string list;
-  for (Template t : kAll) {
-    if (!list.empty()) list += ", ";
-    list += palette::kGreen;
-    list += t.key();
-    list += palette::kReset;
-  }
-  return list;
+  return palette::green_list(kAll, [](Template t) { return t.key(); });
 }
 
 }  // namespace kodra

@@ -2,6 +2,8 @@
 // are, whatever the output is connected to; only the prompts decide about colour.
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace kodra::palette {
@@ -21,5 +23,25 @@ inline constexpr std::string_view kDim = "\x1b[2m";
 inline constexpr std::string_view kNormalIntensity = "\x1b[22m";
 
 inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+
+// `text` after every sequence of `styles`, followed by the reset sequence.
+inline std::string paint(std::initializer_list<std::string_view> styles, std::string_view text) {
+  std::string out;
+  for (std::string_view style : styles) out += style;
+  out += text;
+  out += kReset;
+  return out;
+}
+
+// The name of every item (through `name_of`), each green, joined with ", ".
+template <typename Items, typename NameOf>
+std::string green_list(const Items& items, NameOf name_of) {
+  std::string list;
+  for (const auto& item : items) {
+    if (!list.empty()) list += ", ";
+    list += paint({kGreen}, name_of(item));
+  }
+  return list;
+}
 
 }  // namespace kodra::palette
