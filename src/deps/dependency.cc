@@ -11,8 +11,6 @@ constexpr std::string_view kNodeUrl = "https://nodejs.org";
 constexpr std::string_view kDenoUrl = "https://deno.com";
 constexpr std::string_view kBunUrl = "https://bun.sh";
 constexpr std::string_view kDotnetUrl = "https://dotnet.microsoft.com/download";
-constexpr std::string_view kLinuxPrerequisitesV2 = "https://kodra.app/docs/prerequisites/#linux";
-constexpr std::string_view kLinuxPrerequisitesV1 = "https://kodra.app/v1/docs/prerequisites/#linux";
 
 std::string highlighted(std::string_view text) {
   return palette::paint({palette::kBlue, palette::kBold}, text);
@@ -45,6 +43,11 @@ bool is_framework_cli_template(Template t) {
 
 }  // namespace
 
+std::string_view prerequisites_page(FrameworkVersion version) {
+  return version == FrameworkVersion::kV1 ? "https://kodra.app/v1/docs/prerequisites/"
+                                          : "https://kodra.app/docs/prerequisites/";
+}
+
 bool is_trunk_template(Template t) {
   return t == Template::kYew || t == Template::kLeptos || t == Template::kSycamore;
 }
@@ -58,8 +61,7 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template te
   const bool any_rust = facts.rustc || facts.cargo;
   const bool any_library = facts.webkit || facts.rsvg;
   const std::string rust_install = link(kRustInstallUrl) + " to install Rust";
-  const std::string linux_prerequisites =
-      link(version == FrameworkVersion::kV1 ? kLinuxPrerequisitesV1 : kLinuxPrerequisitesV2);
+  const std::string linux_prerequisites = link(std::string(prerequisites_page(version)) + "#linux");
   const std::string_view cli_install = version == FrameworkVersion::kV1
                                            ? "cargo install kodra-cli --version '^1.0.0' --locked"
                                            : "cargo install kodra-cli --version '^2.0.0' --locked";

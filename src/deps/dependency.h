@@ -22,6 +22,9 @@ struct Dependency {
   bool skip = false;                 // the row does not apply to this project
 };
 
+// The framework's prerequisites guide for `version`; its Linux section is "#linux" below it.
+std::string_view prerequisites_page(FrameworkVersion version);
+
 // yew, leptos and sycamore: the templates built with Trunk for the WebAssembly target.
 bool is_trunk_template(Template t);
 

@@ -2,17 +2,12 @@
 
 #include <string>
 
+#include "deps/dependency.h"
 #include "deps/report.h"
 #include "lib/paths.h"
 #include "terminal/palette.h"
 
 namespace kodra {
-namespace {
-
-constexpr std::string_view kPrerequisitesV2 = "https://kodra.app/docs/prerequisites/";
-constexpr std::string_view kPrerequisitesV1 = "https://kodra.app/v1/docs/prerequisites/";
-
-}  // namespace
 
 void print_next_steps(const Project& project, std::string_view cwd, const Sink& out,
                       ProbeRunner& runner) {
@@ -23,9 +18,8 @@ void print_next_steps(const Project& project, std::string_view cwd, const Sink& 
   std::string text;
   if (missing) {
     text += "Make sure you have installed the prerequisites for your OS: ";
-    text += palette::paint(
-        {palette::kBlue, palette::kBold},
-        project.framework_version == FrameworkVersion::kV1 ? kPrerequisitesV1 : kPrerequisitesV2);
+    text += palette::paint({palette::kBlue, palette::kBold},
+                           prerequisites_page(project.framework_version));
     text += ", then run:\n";
   } else {
     text += " To get started run:\n";
