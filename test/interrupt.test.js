@@ -17,6 +17,10 @@ const HIDE_CURSOR = `${ESC}[?25l`;
 // races with whatever the main thread is doing, so one run proves little.
 const SIGNAL_RUNS = Number(process.env.KODRA_INTERRUPT_RUNS || 100);
 const PARALLEL = Number(process.env.KODRA_INTERRUPT_PARALLEL || 8);
+// Runs interrupted at a random moment of a run that races through every question: a race
+// that happens a few times in a thousand needs hundreds of them (tools/interrupt-stress.sh
+// runs thousands).
+const RANDOM_RUNS = Number(process.env.KODRA_RANDOM_INTERRUPT_RUNS || 300);
 
 const noTools = tempDir('kodra-nopath-');
 const ptyEnv = () => pinnedEnv({ PATH: `${noTools}:/usr/bin:/bin`, TERM: 'xterm-256color' });
@@ -43,7 +47,9 @@ function childrenOf(pid) {
 class ShellSession {
   constructor(args, { cwd, env = ptyEnv(), stdinNull = false }) {
     const redirect = stdinNull ? ' < /dev/null' : '';
-    const script = `stty -g; "$0" "$@"${redirect}; echo "exit=$?"; stty -g; read finished`;
+    // The trap keeps the shell alive through a Ctrl-C typed while the terminal makes signals
+    // of it; the launcher still gets the default handling.
+    const script = `trap : INT; stty -g; "$0" "$@"${redirect}; echo "exit=$?"; stty -g; read finished`;
     this.output = '';
     this.listeners = [];
     this.proc = pty.spawn('/bin/sh', ['-c', script, process.execPath, launcher, ...args], {
@@ -85,7 +91,8 @@ class ShellSession {
     this.proc.write('\n');
     await this.exited;
     clearTimeout(timer);
-    const lines = this.output.split('\r\n');
+    // A Ctrl-C that the terminal turned into a signal is echoed as "^C" wherever it fell.
+    const lines = this.output.replaceAll('^C', '').split('\r\n');
     const before = lines[0];
     const exitAt = lines.findIndex((line) => /exit=\d+$/.test(line));
     assert.ok(exitAt > 0, `the shell reports the status: ${JSON.stringify(this.output)}`);
@@ -117,6 +124,47 @@ test(`an external SIGINT while a question waits, ${SIGNAL_RUNS} times`, async ()
     }
   };
   await Promise.all(Array.from({ length: PARALLEL }, worker));
+});
+
+test(`Ctrl-C at a random moment while every question is answered at once, ${RANDOM_RUNS} times`, async () => {
+  const failures = [];
+  let next = 0;
+  const worker = async () => {
+    while (next < RANDOM_RUNS) {
+      const run = next;
+      next += 1;
+      const cwd = tempDir();
+      const s = new ShellSession([], { cwd });
+      await s.waitFor('Project name');
+      const pid = s.launcherPid();
+      // Enter takes the default of each of the six questions: the prompts switch the
+      // terminal in and out of raw mode and hide and show the cursor as fast as they can.
+      s.proc.write('\r'.repeat(6));
+      const until = performance.now() + Math.random() * 12;
+      while (performance.now() < until) {
+        // spin: timers are too coarse for the window of a mode change
+      }
+      // Half a signal from outside, half the key, which is a key in raw mode and a signal
+      // from the terminal in between.
+      if (run % 2 === 0) {
+        try {
+          process.kill(pid, 'SIGINT');
+        } catch {
+          // the run had already ended
+        }
+      } else {
+        s.proc.write('\x03');
+      }
+      const { status, before, after, drawn } = await s.result();
+      const hiddenAtEnd = drawn.lastIndexOf(HIDE_CURSOR) > drawn.lastIndexOf(SHOW_CURSOR);
+      if (status !== 0 || after !== before || hiddenAtEnd || drawn.includes('error')) {
+        failures.push({ run, status, modeRestored: after === before, hiddenAtEnd, drawn });
+      }
+      fs.rmSync(cwd, { recursive: true, force: true });
+    }
+  };
+  await Promise.all(Array.from({ length: PARALLEL }, worker));
+  assert.deepEqual(failures, [], `${failures.length} of ${RANDOM_RUNS} runs`);
 });
 
 test('Ctrl-C typed during a selection and during a text question', async (t) => {

@@ -5,6 +5,7 @@
 
 #include "lib/output.h"
 #include "terminal/confirmation.h"
+#include "terminal/interrupt.h"
 #include "terminal/prompt_loop.h"
 #include "terminal/prompt_theme.h"
 #include "terminal/raw_mode.h"
@@ -33,9 +34,16 @@ Status ask(PromptMachine& machine) {
   }
 
   Result<RawMode> raw = RawMode::enable(input);
+  if (!raw && raw.error().is_interrupted()) return fail(raw.error());
   if (!raw) return fail(io_error(raw.error()));
+  // A frame may hide the cursor: none is drawn once Ctrl-C is being handled, since the
+  // watcher shows the cursor last.
+  const Sink gated = [](std::string_view text) {
+    InterruptGate gate;
+    if (!gate.ending()) write_stderr(text);
+  };
   Result<PromptEnd> end =
-      run_prompt(machine, input, stderr_sink(), [] { return tty::window_size(STDERR_FILENO); });
+      run_prompt(machine, input, gated, [] { return tty::window_size(STDERR_FILENO); });
   raw->restore();
   if (!end) return fail(end.error());
   if (*end == PromptEnd::kInterrupted) {

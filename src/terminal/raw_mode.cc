@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "terminal/interrupt.h"
+
 namespace kodra {
 namespace {
 
@@ -27,6 +29,10 @@ void unpublish(int fd) {
 }  // namespace
 
 Result<RawMode> RawMode::enable(int fd) {
+  // Under the gate: once Ctrl-C is being handled, the terminal stays in the mode the
+  // watcher put back.
+  InterruptGate gate;
+  if (gate.ending()) return fail(Error::interrupted());
   Result<tty::Mode> saved = tty::get_mode(fd);
   if (!saved) return fail(saved.error());
   publish(fd, *saved);
@@ -44,6 +50,9 @@ RawMode::RawMode(RawMode&& other) noexcept : fd_(other.fd_), saved_(other.saved_
 
 void RawMode::restore() {
   if (fd_ < 0) return;
+  // Under the gate, so that the watcher never puts back a mode through a descriptor that is
+  // being given up.
+  InterruptGate gate;
   // Nothing sensible is left to do when the terminal refuses its own previous mode.
   (void)tty::set_mode(fd_, saved_);
   unpublish(fd_);

@@ -1,7 +1,8 @@
 // Raw mode as an object: `RawMode::enable` puts a terminal into raw mode and the object puts
 // the previous mode back when it goes (or at `restore`), on every path. While it is active
 // the saved mode is published so that the interrupt watcher thread can put it back before it
-// ends the process; publishing uses atomics only, no lock.
+// ends the process. Both switches happen under the InterruptGate: after Ctrl-C, `enable`
+// fails with `Error::interrupted()` instead.
 #pragma once
 
 #include "lib/error.h"
