@@ -195,13 +195,30 @@ test('Ctrl-C typed during a selection and during a text question', async (t) => 
   }
 });
 
-// A PATH whose `rustc` records its pid in `marker` and then sleeps: a run blocked inside
-// the tool checks.
+// A PATH whose `rustc` starts a child that sleeps, records both pids in `marker` and then
+// sleeps itself: a run blocked inside the tool checks.
 function sleepyTools() {
   const dir = tempDir('kodra-sleepy-');
   const marker = path.join(dir, 'rustc.pid');
-  fs.writeFileSync(path.join(dir, 'rustc'), `#!/bin/sh\necho $$ > "${marker}.tmp"\n/bin/mv "${marker}.tmp" "${marker}"\nexec /bin/sleep 60\n`, { mode: 0o755 });
+  fs.writeFileSync(path.join(dir, 'rustc'), `#!/bin/sh\n/bin/sleep 60 &\necho $$ $! > "${marker}.tmp"\n/bin/mv "${marker}.tmp" "${marker}"\nexec /bin/sleep 60\n`, { mode: 0o755 });
   return { dir, marker };
+}
+
+// Whether `pid` has ended: gone, or a zombie not yet reaped by whoever adopted it.
+async function ended(pid, timeout = 5_000) {
+  const start = Date.now();
+  for (;;) {
+    let state;
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      state = stat[stat.lastIndexOf(')') + 2];
+    } catch {
+      return true;
+    }
+    if (state === 'Z') return true;
+    if (Date.now() - start > timeout) return false;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }
 
 async function waitForFile(file, timeout = 15_000) {
@@ -210,7 +227,7 @@ async function waitForFile(file, timeout = 15_000) {
     if (Date.now() - start > timeout) throw new Error(`timed out waiting for ${file}`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
-  return Number(fs.readFileSync(file, 'utf8'));
+  return fs.readFileSync(file, 'utf8').trim().split(' ').map(Number);
 }
 
 function killQuietly(pid) {
@@ -233,12 +250,17 @@ test('Ctrl-C during the tool checks with standard error in a file', async () => 
   let stdout = '';
   child.stdout.on('data', (data) => { stdout += data; });
   // Resolves once the process has ended and its output pipes are drained.
-  const ended = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
+  const closed = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
 
-  const sleeper = await waitForFile(tools.marker);
+  const sleepers = await waitForFile(tools.marker);
   child.kill('SIGINT');
-  child.on('exit', () => killQuietly(sleeper));
-  const { code, signal } = await ended;
+  const { code, signal } = await closed;
+  // The probe and the child it started are in a group of their own, which the terminal's
+  // Ctrl-C would not reach: the ending kills it.
+  const left = [];
+  for (const pid of sleepers) if (!(await ended(pid))) left.push(pid);
+  sleepers.forEach(killQuietly);
+  assert.deepEqual(left, [], 'no probe outlives the run');
   assert.deepEqual({ code, signal }, { code: 0, signal: null });
   assert.equal(fs.readFileSync(errFile, 'utf8'), SHOW_CURSOR);
   assert.ok(stdout.includes('Template created!'), stdout);
@@ -264,14 +286,14 @@ test('a second run in the same process keeps the one handler', async () => {
   child.stdout.on('data', (data) => { stdout += data; });
   child.stderr.on('data', (data) => { stderr += data; });
   // Resolves once the process has ended and its output pipes are drained.
-  const ended = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
+  const closed = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
 
-  const sleeper = await waitForFile(tools.marker);
+  const sleepers = await waitForFile(tools.marker);
   const watchers = fs.readdirSync(`/proc/${child.pid}/task`)
     .filter((task) => fs.readFileSync(`/proc/${child.pid}/task/${task}/comm`, 'utf8').trim() === 'ctrl-c');
   child.kill('SIGINT');
-  child.on('exit', () => killQuietly(sleeper));
-  const { code, signal } = await ended;
+  child.on('exit', () => sleepers.forEach(killQuietly));
+  const { code, signal } = await closed;
   assert.equal(watchers.length, 1, 'one watcher thread after two runs');
   assert.deepEqual({ code, signal }, { code: 0, signal: null }, stderr);
   assert.ok(stdout.includes('first returned undefined'), stdout);

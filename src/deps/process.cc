@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/interrupt.h"
+
 extern char** environ;
 
 namespace kodra {
@@ -22,6 +24,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+
+// kMaxCapturedOutput is enough to decide any probe by its output; the rest is read and
+// dropped, so that a tool that prints without end neither blocks on a full pipe nor fills
+// our memory.
+constexpr std::size_t kMaxCapture = kMaxCapturedOutput;
 
 class UniqueFd {
  public:
@@ -101,40 +108,45 @@ class SpawnAttributes {
   bool ok_ = false;
 };
 
-// The started child. Whatever path leaves the runner, the child is killed (if it still
-// runs) and reaped, so no zombie and no stray probe outlives the call.
+// The started child, leader of its own process group. Whatever path leaves the runner
+// before the child has ended (a time limit, an early return), the whole group is killed and
+// the child reaped, so that neither a zombie nor a stray probe, nor a process the probe
+// started, outlives the call. Reaping happens under the InterruptGate, which Ctrl-C's
+// watcher uses to do the same when it ends the process in the middle of a probe.
 class Child {
  public:
-  explicit Child(pid_t pid) : pid_(pid) {}
+  // Must be made under `gate`, right after the spawn.
+  Child(pid_t pid, InterruptGate& gate) : pid_(pid) { gate.watch_child(pid); }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   ~Child() {
     if (reaped_) return;
-    ::kill(pid_, SIGKILL);
+    InterruptGate gate;
+    if (gate.ending()) return;  // the watcher has taken care of it
+    ::kill(-pid_, SIGKILL);
     int status;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    gate.forget_child();
   }
 
   pid_t pid() const { return pid_; }
 
   // The wait status once the child has ended; nothing while it still runs.
   std::optional<int> try_wait() {
+    InterruptGate gate;
+    if (gate.ending()) return std::nullopt;
     int status = 0;
     pid_t result;
     do {
       result = ::waitpid(pid_, &status, WNOHANG);
     } while (result < 0 && errno == EINTR);
-    if (result == pid_) {
-      reaped_ = true;
-      return status;
-    }
-    if (result < 0) {
-      // Someone else reaped it (ECHILD): it has ended, its status is lost.
-      reaped_ = true;
-      return W_EXITCODE(127, 0);
-    }
-    return std::nullopt;
+    if (result == 0) return std::nullopt;
+    reaped_ = true;
+    gate.forget_child();
+    // Someone else reaped it (ECHILD): it has ended, its status is lost.
+    if (result < 0) return W_EXITCODE(127, 0);
+    return status;
   }
 
  private:
@@ -184,14 +196,16 @@ std::vector<std::string> candidates(std::string_view program, std::string_view s
 
 enum class ReadResult { kMore, kEnd };
 
-// Reads what is available now. Standard error is read only to keep the child from blocking
-// on a full pipe; its bytes are dropped.
+// Reads what is available now, keeping at most kMaxCapture bytes in `keep`. Standard error
+// is read only to keep the child from blocking on a full pipe; its bytes are dropped.
 ReadResult read_available(int fd, std::string* keep) {
   char buffer[64 * 1024];
   while (true) {
     ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count > 0) {
-      if (keep != nullptr) keep->append(buffer, static_cast<std::size_t>(count));
+      if (keep != nullptr && keep->size() < kMaxCapture) {
+        keep->append(buffer, std::min(static_cast<std::size_t>(count), kMaxCapture - keep->size()));
+      }
       continue;
     }
     if (count < 0 && errno == EINTR) continue;
@@ -232,10 +246,12 @@ ProcessOutcome run_process(std::string_view program, std::span<const std::string
   sigdelset(&all, SIGKILL);
   sigdelset(&all, SIGSTOP);
   sigemptyset(&none);
+  // A group of its own, so that a time limit or Ctrl-C ends whatever the probe started too.
   if (::posix_spawnattr_setsigdefault(attributes.get(), &all) != 0 ||
       ::posix_spawnattr_setsigmask(attributes.get(), &none) != 0 ||
-      ::posix_spawnattr_setflags(attributes.get(),
-                                 POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) != 0) {
+      ::posix_spawnattr_setpgroup(attributes.get(), 0) != 0 ||
+      ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                       POSIX_SPAWN_SETPGROUP) != 0) {
     return NotStarted{};
   }
 
@@ -246,18 +262,25 @@ ProcessOutcome run_process(std::string_view program, std::span<const std::string
   for (std::string& arg : arg_storage) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  pid_t pid = -1;
-  for (const std::string& path : candidates(program, search_path)) {
-    // Checking first spares a process creation for every directory that lacks the program.
-    if (!is_executable_file(path)) continue;
-    if (::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ) ==
-        0) {
-      break;
+  std::optional<Child> started;
+  {
+    // Started under the gate: a probe started after Ctrl-C took over would outlive us.
+    InterruptGate gate;
+    if (gate.ending()) return NotStarted{};
+    for (const std::string& path : candidates(program, search_path)) {
+      // Checking first spares a process creation for every directory that lacks the program.
+      if (!is_executable_file(path)) continue;
+      pid_t pid = -1;
+      if (::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(),
+                        environ) == 0) {
+        started.emplace(pid, gate);
+        break;
+      }
     }
-    pid = -1;
   }
-  if (pid < 0) return NotStarted{};
-  Child child(pid);
+  if (!started) return NotStarted{};
+  Child& child = *started;
+  const pid_t pid = child.pid();
   UniqueFd process_fd = open_process_fd(pid);
   out->write_end.reset();
   err->write_end.reset();

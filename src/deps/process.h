@@ -1,16 +1,21 @@
 // Running one external program to completion and capturing what it prints. The program is
 // looked up in a given search path (the value of PATH); its standard input is the null
 // device and both output streams go to pipes, so nothing it writes reaches the terminal.
-// Every child is waited for: on a timeout or any early return it is killed and reaped.
+// Every child is waited for: on a timeout or any early return it is killed, with every
+// process in its group, and reaped. Ctrl-C does the same through the InterruptGate.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace kodra {
+
+// At most this much of standard output is kept; the rest is read and dropped.
+inline constexpr std::size_t kMaxCapturedOutput = 64 * 1024;
 
 // The program could not be started: not found in the search path, not executable, or the
 // spawn itself failed.
@@ -25,13 +30,15 @@ struct Exited {
   bool succeeded() const { return !signaled && code == 0; }
 };
 
-// The program was still running when the time limit passed; it has been killed and reaped.
+// The program was still running when the time limit passed; it has been killed with its
+// process group and reaped.
 struct TimedOut {};
 
 using ProcessOutcome = std::variant<NotStarted, Exited, TimedOut>;
 
-// Runs `program` with `args` (argv[0] is `program` itself) and waits for it, at most
-// `time_limit`. A `program` without a "/" is searched in the directories of `search_path`
+// Runs `program` with `args` (argv[0] is `program` itself) in a process group of its own
+// and waits for it, at most `time_limit`. What it leaves running after it has ended on its
+// own is not waited for. A `program` without a "/" is searched in the directories of `search_path`
 // in order, an empty entry meaning the current directory; the child inherits the
 // environment of this process.
 ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "deps/fake_tools_testing.h"
 
@@ -41,6 +45,21 @@ pid_t read_pid(const std::string& path) {
 // Gone means reaped: a zombie would still answer kill(pid, 0).
 bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
+// Ended: gone, or a zombie that whoever adopted it has not reaped yet. A killed process
+// takes a moment to end, so this waits up to two seconds.
+bool process_ended(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    if (process_gone(pid)) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 TEST(RunProcessTest, CapturesStdoutAloneAndPassesArgumentsVerbatim) {
   FakeTools tools;
   tools.add_script("tool", "printf '[%s]' \"$@\"; echo ignored >&2; exit 3");
@@ -62,12 +81,37 @@ TEST(RunProcessTest, MegabytesOnBothStreamsDoNotBlock) {
   FakeTools tools;
   // Alternating streams: a reader that waits on one pipe while the other fills deadlocks.
   tools.add_script("tool",
-                   "head -c 3000000 /dev/zero >&2; head -c 2000000 /dev/zero;"
-                   " head -c 3000000 /dev/zero >&2; printf end");
+                   "printf start; head -c 3000000 /dev/zero >&2; head -c 2000000 /dev/zero;"
+                   " head -c 3000000 /dev/zero >&2; printf end; exit 4");
   Exited exited = expect_exited(run(tools, "tool"));
-  EXPECT_TRUE(exited.succeeded());
-  ASSERT_EQ(exited.stdout_bytes.size(), 2000003u);
-  EXPECT_TRUE(exited.stdout_bytes.ends_with("end"));
+  EXPECT_EQ(exited.code, 4);
+  // Only the start is kept; the tool still ran to its end.
+  ASSERT_EQ(exited.stdout_bytes.size(), kMaxCapturedOutput);
+  EXPECT_TRUE(exited.stdout_bytes.starts_with("start"));
+  EXPECT_EQ(exited.stdout_bytes[kMaxCapturedOutput - 1], '\0');
+}
+
+// The peak memory of a forked child that runs `tool` once, in kilobytes.
+long peak_kilobytes_of_a_run(const FakeTools& tools, std::string_view tool) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ProcessOutcome outcome = run(tools, tool);
+    ::_exit(std::holds_alternative<Exited>(outcome) ? 0 : 1);
+  }
+  int status = 0;
+  rusage usage{};
+  EXPECT_EQ(::wait4(child, &status, 0, &usage), child);
+  EXPECT_EQ(status, 0);
+  return usage.ru_maxrss;
+}
+
+TEST(RunProcessTest, AToolPrintingHundredsOfMegabytesKeepsMemoryBounded) {
+  FakeTools tools;
+  tools.add_script("quiet", "printf x");
+  tools.add_script("flood", "head -c 400000000 /dev/zero");
+  const long baseline = peak_kilobytes_of_a_run(tools, "quiet");
+  const long flooded = peak_kilobytes_of_a_run(tools, "flood");
+  EXPECT_LT(flooded - baseline, 20 * 1024) << "baseline " << baseline << " KiB";
 }
 
 TEST(RunProcessTest, ReportsTheSignalThatEndedTheTool) {
@@ -122,6 +166,24 @@ TEST(RunProcessTest, AHangingToolIsKilledAndReaped) {
     ASSERT_GT(pid, 0) << program;
     EXPECT_TRUE(process_gone(pid)) << program;
   }
+}
+
+TEST(RunProcessTest, TheTimeLimitEndsTheToolsWholeGroup) {
+  FakeTools tools;
+  const std::string pid_file = tools.dir() + "/pids";
+  // The tool hangs, and so does a child of it that holds both output pipes.
+  tools.add_script("hangs-with-child",
+                   "sleep 60 & echo $$ $! > '" + pid_file + "'; printf started; exec sleep 60");
+  EXPECT_TRUE(
+      std::holds_alternative<TimedOut>(run(tools, "hangs-with-child", {}, milliseconds(300))));
+  std::ifstream pids(pid_file);
+  pid_t tool = 0;
+  pid_t child = 0;
+  pids >> tool >> child;
+  ASSERT_GT(child, 0);
+  EXPECT_TRUE(process_gone(tool));
+  EXPECT_TRUE(process_ended(child));
+  if (!process_ended(child)) ::kill(child, SIGKILL);
 }
 
 TEST(RunProcessTest, EndsWhenTheToolEndsEvenIfItsChildKeepsTheOutputOpen) {
