@@ -146,3 +146,68 @@ test('the exports hold exactly the function run', () => {
   const result = runAddon(`console.log(JSON.stringify(Object.keys(addon)), typeof addon.run, addon.run.name)`);
   assert.equal(result.stdout, '["run"] function run\n');
 });
+
+test('a standard output that cannot be written fails the run', async () => {
+  const { spawn, spawnSync } = require('node:child_process');
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const { launcher, tempDir, pinnedEnv } = require('./helpers.js');
+  const noTools = tempDir('kodra-nopath-');
+  const failed = (cause) => errorLine(`failed to write to standard output: ${cause}`);
+  const full = 'No space left on device (os error 28)';
+  const closed = 'Bad file descriptor (os error 9)';
+  const cases = [
+    { name: 'help to a full device', args: ['--help'], stdout: '/dev/full', stderr: failed(full) },
+    { name: 'a whole run to a full device', args: ['-y', 'app'], stdout: '/dev/full', stderr: failed(full), project: true },
+    // Node.js gives a descriptor closed before it starts to /dev/null; one closed by the
+    // script itself stays closed.
+    { name: 'help to a closed descriptor', args: ['--help'], close: true, stderr: failed(closed) },
+    { name: 'a whole run to a closed descriptor', args: ['-y', 'app'], close: true, stderr: failed(closed), project: true },
+  ];
+  for (const c of cases) {
+    const cwd = tempDir();
+    const env = pinnedEnv({ PATH: noTools });
+    let result;
+    if (c.close) {
+      // With -e the arguments start at index 1; the launcher takes them from index 2.
+      const script = `require('node:fs').closeSync(1); process.argv.splice(1, 0, 'launcher'); require(${JSON.stringify(launcher)});`;
+      result = spawnSync(process.execPath, ['-e', script, '--', ...c.args], { cwd, env, encoding: 'utf8' });
+    } else {
+      const out = fs.openSync(c.stdout, 'w');
+      result = spawnSync(process.execPath, [launcher, ...c.args], { cwd, env, encoding: 'utf8', stdio: ['ignore', out, 'pipe'] });
+      fs.closeSync(out);
+    }
+    assert.deepEqual([result.status, result.stderr], [1, c.stderr], c.name);
+    if (c.project) assert.ok(fs.existsSync(path.join(cwd, 'app', 'src-kodra', 'Cargo.toml')), c.name);
+  }
+
+  // A reader that has gone: the process ends quietly, as other tools do, by SIGPIPE.
+  const child = spawn(process.execPath, [launcher, '--help'], { stdio: ['ignore', 'pipe', 'pipe'], env: pinnedEnv() });
+  child.stdout.destroy();
+  let stderr = '';
+  child.stderr.on('data', (data) => { stderr += data; });
+  const [code, signal] = await new Promise((resolve) => child.on('close', (...end) => resolve(end)));
+  assert.deepEqual({ code, signal, stderr }, { code: null, signal: 'SIGPIPE', stderr: '' });
+});
+
+test('a NUL byte in an argument is refused before anything touches the disk', () => {
+  const fs = require('node:fs');
+  const path = require('node:path');
+  const { tempDir, pinnedEnv } = require('./helpers.js');
+  const calls = [
+    `['keep\\0x', '--yes', '--force']`,
+    `['\\0', '--yes', '--force']`,
+    `['--yes', '--force', '--identifier', 'com.\\0.app', 'keep']`,
+    `['--yes', '--force', '-m', 'npm\\0', 'keep']`,
+  ];
+  for (const call of calls) {
+    const cwd = tempDir();
+    fs.mkdirSync(path.join(cwd, 'keep'));
+    fs.writeFileSync(path.join(cwd, 'keep', 'precious.txt'), 'mine');
+    fs.writeFileSync(path.join(cwd, 'here.txt'), 'mine');
+    const result = runAddon(`addon.run(${call})`, { cwd, env: pinnedEnv() });
+    assert.deepEqual([result.status, result.stdout, result.stderr], [1, '', errorLine('an argument contains a NUL byte')], call);
+    assert.deepEqual(fs.readdirSync(cwd).sort(), ['here.txt', 'keep'], call);
+    assert.deepEqual(fs.readdirSync(path.join(cwd, 'keep')), ['precious.txt'], call);
+  }
+});

@@ -1,5 +1,6 @@
 #include "lib/run.h"
 
+#include <cerrno>
 #include <expected>
 #include <variant>
 
@@ -45,18 +46,41 @@ Outcome body(std::vector<std::string> args, std::string_view bin_name,
   return {};
 }
 
+// A name with a NUL byte would be cut short at the file system and name another file.
+std::optional<Ending> refuse_nul_bytes(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg.find('\0') != std::string::npos) {
+      return Ending::from(Error("an argument contains a NUL byte"));
+    }
+  }
+  return std::nullopt;
+}
+
+// A lost closing message is a failed run: standard output that could not be written ends
+// the process with status 1 and says why, or quietly when its reader has gone.
+[[noreturn]] void end_with(int status) {
+  if (const int failure = stdout_failure(); failure != 0) {
+    if (failure == EPIPE) end_process_for_broken_pipe();
+    write_stderr(
+        Ending::from(Error::from_errno(failure).wrap("failed to write to standard output")).err);
+    status = 1;
+  }
+  end_process(status);
+}
+
 }  // namespace
 
 void finish(const Ending& ending) {
   if (ending.interrupted) wait_for_interrupt_ending();
   write_stdout(ending.out);
   write_stderr(ending.err);
-  end_process(ending.status);
+  end_with(ending.status);
 }
 
 void run(std::vector<std::string> args, std::optional<std::string> bin_name,
          std::optional<std::string> detected_manager) {
   install_interrupt_handler();
+  if (std::optional<Ending> refused = refuse_nul_bytes(args)) finish(*refused);
   std::optional<PackageManager> detected;
   if (detected_manager) {
     // A name that is no manager is as good as none.
@@ -65,6 +89,7 @@ void run(std::vector<std::string> args, std::optional<std::string> bin_name,
   Outcome outcome =
       body(std::move(args), bin_name ? std::string_view(*bin_name) : kDefaultBinName, detected);
   if (!outcome) finish(outcome.error());
+  if (stdout_failure() != 0) end_with(0);
 }
 
 }  // namespace kodra
