@@ -1,13 +1,16 @@
 // Directory operations relative to an open directory descriptor, so that a walk never
-// resolves a path twice: a child is opened without following symbolic links, and entries
-// are inspected and removed by name inside the directory already open. The Directory owns
-// its descriptor and closes it on every path. System failures come back as Error::from_errno.
+// resolves a path twice: a child is opened or made without following symbolic links, and
+// entries are inspected, created and removed by name inside the directory already open.
+// The Directory owns its descriptor and closes it on every path. System failures come back
+// as Error::from_errno; calls interrupted by a signal are repeated.
 #pragma once
 
 #include <dirent.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lib/error.h"
 
@@ -20,10 +23,17 @@ struct DirEntry {
   EntryKind kind = EntryKind::kUnknown;  // kUnknown when the listing does not say
 };
 
+// Whether opening a path may follow a symbolic link in its last component.
+enum class FinalLink { kFollow, kRefuse };
+
+enum class WriteMode { kTruncate, kAppend };
+
 class Directory {
  public:
-  // Opens the directory at `path`; symbolic links in the path are followed.
-  static Result<Directory> open(const std::string& path);
+  // Opens the directory at `path`; links before the last component are followed.
+  static Result<Directory> open(const std::string& path, FinalLink final_link = FinalLink::kFollow);
+  // The same, but empty (not an error) when nothing exists at `path`.
+  static Result<std::optional<Directory>> open_existing(const std::string& path);
 
   Directory(Directory&& other) noexcept;
   Directory& operator=(Directory&& other) noexcept;
@@ -35,21 +45,46 @@ class Directory {
   // error) when the entry is no directory, or a link, by now: it was replaced meanwhile.
   Result<std::optional<Directory>> open_child(const std::string& name) const;
 
+  // Opens the existing directory `name` without following a symbolic link; anything else
+  // there fails with the system's reason.
+  Result<Directory> enter(const std::string& name) const;
+
+  // Makes the directory `name` (permission bits 0777 before the umask) unless a directory
+  // is there already, and opens it without following a symbolic link; a file or a link in
+  // its place fails with the system's reason.
+  Result<Directory> make_child(const std::string& name) const;
+
+  // Creates the file `name` (permission bits 0666 before the umask) or opens the one there,
+  // never through a symbolic link, truncated or for appending, and hands its descriptor to
+  // `write`; the descriptor is closed whatever `write` returns.
+  Status write_file(const std::string& name, WriteMode mode,
+                    const std::function<Status(int fd)>& write) const;
+
   // The next entry in listing order, "." and ".." left out; empty at the end. An error means
-  // the listing could not be read further; the listing then counts as ended.
+  // the listing could not be read further.
   Result<std::optional<DirEntry>> next();
+  // Starts the listing again from the first entry.
+  void rewind();
 
   // Whether the entry `name` itself (not what a link points to) is a directory.
   Result<bool> is_directory(const std::string& name) const;
 
+  // Whether this directory is the root of another mount than `parent`, the directory it was
+  // opened from; a bind mount of a directory of the same file system counts.
+  Result<bool> is_mount_below(const Directory& parent) const;
+
   Status remove_file(const std::string& name) const;       // anything but a directory
   Status remove_directory(const std::string& name) const;  // an empty directory
 
- private:
-  explicit Directory(DIR* stream) : stream_(stream) {}
-  int fd() const;
+  // Waits for an exclusive advisory lock on this directory, held until it is closed, so
+  // that two runs never prepare and write one directory at the same time.
+  Status lock_exclusive() const;
 
-  DIR* stream_ = nullptr;
+ private:
+  explicit Directory(int fd) : fd_(fd) {}
+
+  int fd_ = -1;
+  DIR* stream_ = nullptr;  // made on the first listing; owns fd_ from then on
   bool ended_ = false;
 };
 
@@ -60,6 +95,7 @@ bool path_exists(const std::string& path);
 Result<std::string> resolve_path(const std::string& path);
 
 // Creates `path` with every missing parent, with permission bits 0777 before the umask.
+// Links in `path` are followed: it is the name the user gave.
 Status create_directories(const std::string& path);
 
 }  // namespace kodra

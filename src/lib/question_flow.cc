@@ -53,12 +53,16 @@ Result<std::string> identifier(const CommandLineOptions& options, const std::str
   return prompter.text("Identifier", fallback, nullptr);
 }
 
-// Step 5: a non-empty target is used only with --force or a "yes".
-std::expected<void, Ending> existing_target(const Project& project, const CommandLineOptions& options,
+// Step 5: a non-empty target is used only with --force or a "yes", which is what allows
+// emptying the directory examined here.
+std::expected<void, Ending> existing_target(Project& project, const CommandLineOptions& options,
                                             const FlowContext& context) {
-  Result<TargetState> state = examine_target(project.target_dir);
-  if (!state) return ending(state.error());
-  if (*state != TargetState::kNonEmpty || options.force) return {};
+  Result<ExaminedTarget> examined = examine_target(project.target_dir);
+  if (!examined) return ending(examined.error());
+  project.examined = std::make_shared<ExaminedTarget>(std::move(*examined));
+  project.examined->may_empty = options.force;
+  const TargetState state = project.examined->state;
+  if (state != TargetState::kNonEmpty || options.force) return {};
   Ending cancelled{.status = 1, .err = std::string(kDirectoryNotEmptyCancelled)};
   if (options.yes) return Flow(std::move(cancelled));
   Result<bool> overwrite = context.prompter.confirm(
@@ -66,6 +70,7 @@ std::expected<void, Ending> existing_target(const Project& project, const Comman
       " directory is not empty, do you want to overwrite?");
   if (!overwrite) return ending(overwrite.error());
   if (!*overwrite) return Flow(std::move(cancelled));
+  project.examined->may_empty = true;
   return {};
 }
 

@@ -35,11 +35,16 @@ Outcome body(std::vector<std::string> args, std::string_view bin_name,
   auto project = settle_project(options, FlowContext{*cwd, detected, *prompter});
   if (!project) return std::unexpected(std::move(project.error()));
 
-  if (Status prepared = prepare_target(project->target_dir); !prepared) {
-    return std::unexpected(Ending::from(prepared.error()));
-  }
-  if (Status rendered = project->template_.render(*project); !rendered) {
-    return std::unexpected(Ending::from(rendered.error()));
+  {
+    Result<std::optional<Directory>> prepared = prepare_target(*project->examined);
+    if (!prepared) return std::unexpected(Ending::from(prepared.error()));
+    // Entries appeared where nothing was to be emptied: the same refusal as for a directory
+    // found full under --yes.
+    if (!*prepared) {
+      return std::unexpected(Ending{.status = 1, .err = std::string(kDirectoryNotEmptyCancelled)});
+    }
+    Status rendered = project->template_.render(*project, **prepared);
+    if (!rendered) return std::unexpected(Ending::from(rendered.error()));
   }
   SystemProbeRunner runner = SystemProbeRunner::from_environment();
   print_next_steps(*project, *cwd, stdout_sink(), runner);

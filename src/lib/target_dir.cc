@@ -12,8 +12,8 @@ namespace {
 Status clear_open_directory(Directory& dir) {
   while (true) {
     Result<std::optional<DirEntry>> next = dir.next();
-    // An entry that cannot be read is passed over; the listing ends there.
-    if (!next || !*next) return {};
+    if (!next) return fail(std::move(next.error()));
+    if (!*next) return {};
     const DirEntry& entry = **next;
     bool is_dir = entry.kind == EntryKind::kDirectory;
     if (entry.kind == EntryKind::kUnknown) {
@@ -31,6 +31,11 @@ Status clear_open_directory(Directory& dir) {
         if (!removed) return removed;
         continue;
       }
+      // What is mounted there belongs to another file system, or is another view of one:
+      // none of it is part of the directory being emptied.
+      Result<bool> mounted = (*child)->is_mount_below(dir);
+      if (!mounted) return fail(std::move(mounted.error()));
+      if (*mounted) return fail(Error::from_errno(EBUSY));
       Status cleared = clear_open_directory(**child);
       if (!cleared) return cleared;
       child->reset();
@@ -75,23 +80,47 @@ std::string landing_directory(const std::string& target_dir) {
 
 }  // namespace
 
-Result<TargetState> examine_target(const std::string& target_dir) {
-  const std::string where = path_exists(target_dir) ? target_dir : landing_directory(target_dir);
-  if (!path_exists(where)) return TargetState::kAbsent;
-  Result<Directory> dir = Directory::open(where);
-  if (!dir) return fail(std::move(dir.error()));
-  Result<std::optional<DirEntry>> first = dir->next();
-  if (first && !*first) return TargetState::kEmpty;
-  return TargetState::kNonEmpty;
+Result<ExaminedTarget> examine_target(const std::string& target_dir) {
+  ExaminedTarget examined{.target_dir = target_dir, .landing = target_dir};
+  Result<std::optional<Directory>> opened = Directory::open_existing(target_dir);
+  if (!opened) return fail(std::move(opened.error()));
+  if (!*opened) {
+    examined.landing = landing_directory(target_dir);
+    if (examined.landing != target_dir) opened = Directory::open_existing(examined.landing);
+    if (!opened) return fail(std::move(opened.error()));
+    if (!*opened) return examined;
+  }
+  Result<std::optional<DirEntry>> first = (*opened)->next();
+  if (!first) return fail(std::move(first.error()));
+  examined.state = *first ? TargetState::kNonEmpty : TargetState::kEmpty;
+  examined.directory = std::move(*opened);
+  return examined;
 }
 
-Status prepare_target(const std::string& target_dir) {
-  if (!path_exists(target_dir)) {
-    // A directory that cannot be made shows up as the first write's failure instead.
-    (void)create_directories(target_dir);
-    return {};
+Result<std::optional<Directory>> prepare_target(ExaminedTarget& target) {
+  if (!target.directory) {
+    Status made = create_directories(target.target_dir);
+    if (!made) return fail(std::move(made.error()));
+    // Made just now: a link in its place is not the directory anyone named.
+    Result<Directory> opened = Directory::open(target.landing, FinalLink::kRefuse);
+    if (!opened) return fail(std::move(opened.error()));
+    target.directory = std::move(*opened);
   }
-  return clear_directory(target_dir);
+  Directory& dir = *target.directory;
+  // Another run preparing the same directory waits here until it has written its project,
+  // and then finds that project in the way.
+  if (Status locked = dir.lock_exclusive(); !locked) return fail(std::move(locked.error()));
+  dir.rewind();
+  Result<std::optional<DirEntry>> first = dir.next();
+  if (!first) return fail(std::move(first.error()));
+  if (*first) {
+    if (!target.may_empty) return std::optional<Directory>();
+    dir.rewind();
+    if (Status cleared = clear_open_directory(dir); !cleared) return fail(std::move(cleared.error()));
+  }
+  Directory ready = std::move(dir);
+  target.directory.reset();
+  return std::optional<Directory>(std::move(ready));
 }
 
 Status clear_directory(const std::string& dir) {

@@ -1,12 +1,17 @@
 // The directory a project is written into: what is there already, making it ready (created
 // with its parents, or emptied while every directory named ".git" is kept with its content),
 // and the label the overwrite question shows. Nothing here asks or ends the process; the
-// question flow decides that. Removal never follows a symbolic link out of the directory.
+// question flow decides that. The directory is opened once, when it is examined, and that
+// descriptor is what is emptied and written into later, so that consent given for what was
+// examined is never spent on something else. Removal never follows a symbolic link out of
+// the directory nor enters another mount.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "lib/dir_ops.h"
 #include "lib/error.h"
 
 namespace kodra {
@@ -16,18 +21,35 @@ inline constexpr std::string_view kDirectoryNotEmptyCancelled =
 
 enum class TargetState { kAbsent, kEmpty, kNonEmpty };
 
-// Absent when the path (links followed) cannot be queried; the system's error when it exists
-// but cannot be listed (a regular file gives "Not a directory (os error 20)"); non-empty when
-// the listing yields any entry, even one that cannot be read.
-Result<TargetState> examine_target(const std::string& target_dir);
+// What examine_target found, with the directory held open when there was one.
+struct ExaminedTarget {
+  std::string target_dir;
+  std::string landing;  // where the files land: `target_dir` with a ".." past new directories applied
+  TargetState state = TargetState::kAbsent;
+  std::optional<Directory> directory;  // open unless kAbsent
+  // Set by the caller when --force or the user's answer allows emptying what is there.
+  bool may_empty = false;
+};
 
-// Creates a missing `target_dir` with its parents (a failure there is left for the first
-// write to report), or empties an existing one with clear_directory.
-Status prepare_target(const std::string& target_dir);
+// Opens the directory that writing into `target_dir` lands in (a link given as the name
+// itself is followed) and lists it: absent when nothing exists there, non-empty when the
+// listing yields any entry. Any other failure is the system's error (a regular file gives
+// "Not a directory (os error 20)"), and so is a listing that cannot be read.
+Result<ExaminedTarget> examine_target(const std::string& target_dir);
+
+// Makes the examined directory ready and gives it back, locked against another run, to be
+// written into: an absent one is created with its parents (without following a link in its
+// own place) and opened, and one that holds entries is emptied with clear_directory's
+// rules when `may_empty` is set. Empty (not an error, and nothing deleted) when it holds
+// entries that nobody agreed to have emptied: it was found empty or absent, and something
+// has appeared there since.
+Result<std::optional<Directory>> prepare_target(ExaminedTarget& target);
 
 // Empties `dir` entry by entry in listing order: directories named ".git" stay with their
 // content, other directories are emptied and removed, everything else (links included) is
-// unlinked. Stops at the first failure and returns it; what was removed stays removed.
+// unlinked. A directory that is the root of another mount is neither entered nor removed:
+// it fails with "Device or resource busy (os error 16)". Stops at the first failure, a
+// failed listing or status query included, and returns it; what was removed stays removed.
 Status clear_directory(const std::string& dir);
 
 // The name the overwrite question starts with: "Current" for the current directory,

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -181,53 +183,196 @@ TEST_F(TargetDirTest, UnreadableSubdirectoryIsAnError) {
   EXPECT_EQ(status, 0);
 }
 
+// What examine_target says about a path: the state, or the error's text.
+std::string examined_state(const std::string& target) {
+  Result<ExaminedTarget> examined = examine_target(target);
+  if (!examined) return examined.error().to_string();
+  EXPECT_EQ(examined->directory.has_value(), examined->state != TargetState::kAbsent) << target;
+  switch (examined->state) {
+    case TargetState::kAbsent:
+      return "absent";
+    case TargetState::kEmpty:
+      return "empty";
+    case TargetState::kNonEmpty:
+      return "non-empty";
+  }
+  return "?";
+}
+
 TEST_F(TargetDirTest, ExamineTarget) {
   dir("empty");
   file("full/.hidden");
   file("plain");
   fs::create_directory_symlink(path("full"), path("link-to-full"));
   fs::create_symlink(path("nowhere"), path("dangling"));
-  EXPECT_EQ(examine_target(path("missing")), TargetState::kAbsent);
-  EXPECT_EQ(examine_target(path("missing/below")), TargetState::kAbsent);
-  EXPECT_EQ(examine_target(path("dangling")), TargetState::kAbsent);
-  EXPECT_EQ(examine_target(path("empty")), TargetState::kEmpty);
-  EXPECT_EQ(examine_target(path("full")), TargetState::kNonEmpty);
-  EXPECT_EQ(examine_target(path("link-to-full")), TargetState::kNonEmpty);
-  // A directory that does not exist yet and is left again at once: what is examined is
-  // where the files would really be written.
-  EXPECT_EQ(examine_target(path("missing/..")), TargetState::kNonEmpty);
-  EXPECT_EQ(examine_target(path("missing/../empty")), TargetState::kEmpty);
-  EXPECT_EQ(examine_target(path("missing/../full/x/..")), TargetState::kNonEmpty);
-  EXPECT_EQ(examine_target(path("missing/../new")), TargetState::kAbsent);
-  Result<TargetState> plain = examine_target(path("plain"));
-  ASSERT_FALSE(plain);
-  EXPECT_EQ(plain.error().to_string(), "Not a directory (os error 20)");
+  struct Case {
+    std::string target;
+    std::string expected;
+  } cases[] = {
+      {"missing", "absent"},
+      {"missing/below", "absent"},
+      {"dangling", "absent"},
+      {"empty", "empty"},
+      {"full", "non-empty"},
+      {"link-to-full", "non-empty"},  // the name given is the link: it is followed
+      // A directory that does not exist yet and is left again at once: what is examined is
+      // where the files would really be written.
+      {"missing/..", "non-empty"},
+      {"missing/../empty", "empty"},
+      {"missing/../full/x/..", "non-empty"},
+      {"missing/../new", "absent"},
+      {"plain", "Not a directory (os error 20)"},
+      // Below a file nothing can exist, and nothing can be made either.
+      {"plain/below", "Not a directory (os error 20)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(examined_state(path(c.target)), c.expected) << c.target;
+}
+
+TEST_F(TargetDirTest, ExamineTargetFailsWhereItCannotDecide) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the tree to another user";
+  file("closed/t/old");
+  dir("unlistable");
+  ASSERT_EQ(chmod(path("closed").c_str(), 0), 0);
+  ASSERT_EQ(chmod(path("unlistable").c_str(), 0300), 0);
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  const std::string closed = path("closed/t");
+  const std::string unlistable = path("unlistable");
+  // A directory that cannot be searched hides whether its entry exists: not "absent".
+  const int status = as_nobody([&] {
+    if (examined_state(closed) != "Permission denied (os error 13)") return 1;
+    if (examined_state(unlistable) != "Permission denied (os error 13)") return 2;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// prepare_target on a fresh examination of `relative`, with `may_empty` as given; the text
+// "refused" when it declines, the error's text, or "ready" with the directory kept.
+std::string prepared(const std::string& target, bool may_empty,
+                     std::optional<Directory>* ready = nullptr) {
+  Result<ExaminedTarget> examined = examine_target(target);
+  if (!examined) return "examine: " + examined.error().to_string();
+  examined->may_empty = may_empty;
+  Result<std::optional<Directory>> result = prepare_target(*examined);
+  if (!result) return result.error().to_string();
+  if (!*result) return "refused";
+  if (ready != nullptr) *ready = std::move(*result);
+  return "ready";
 }
 
 TEST_F(TargetDirTest, PrepareCreatesMissingDirectoriesWithTheirParents) {
   const mode_t old_mask = umask(022);
-  ASSERT_TRUE(prepare_target(path("a/b/c")));
+  std::optional<Directory> ready;
+  EXPECT_EQ(prepared(path("a/b/c"), false, &ready), "ready");
   umask(old_mask);
   EXPECT_TRUE(fs::is_directory(path("a/b/c")));
   struct stat info;
   ASSERT_EQ(stat(path("a/b/c").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0755u);
+  // What comes back is that directory, open.
+  ASSERT_TRUE(ready);
+  ASSERT_TRUE(ready->write_file("made", WriteMode::kTruncate, [](int) { return Status(); }));
+  EXPECT_TRUE(fs::exists(path("a/b/c/made")));
 }
 
-TEST_F(TargetDirTest, PrepareIgnoresACreationFailure) {
-  file("plain");
-  EXPECT_TRUE(prepare_target(path("plain/below")));
-  EXPECT_FALSE(fs::exists(path("plain/below")));
+TEST_F(TargetDirTest, PrepareReportsACreationFailure) {
+  fs::create_symlink(path("nowhere"), path("dangling"));
+  EXPECT_EQ(prepared(path("dangling"), false), "File exists (os error 17)");
+  EXPECT_FALSE(fs::exists(path("nowhere")));
 }
 
 TEST_F(TargetDirTest, PrepareEmptiesAnExistingDirectoryAndKeepsIt) {
   file("t/.git/HEAD");
   file("t/old");
   dir("empty");
-  ASSERT_TRUE(prepare_target(path("t")));
+  EXPECT_EQ(prepared(path("t"), true), "ready");
   EXPECT_EQ(tree("t"), (std::set<std::string>{".git", ".git/HEAD"}));
-  ASSERT_TRUE(prepare_target(path("empty")));
+  EXPECT_EQ(prepared(path("empty"), false), "ready");
   EXPECT_TRUE(fs::is_directory(path("empty")));
+}
+
+// Consent covers what was examined: a directory found empty or absent that holds entries
+// when the project is about to be written is left as it is, even with a ".git" only.
+TEST_F(TargetDirTest, PrepareRefusesEntriesThatAppearedAfterTheCheck) {
+  dir("empty");
+  for (const char* appeared : {"empty/precious.txt", "empty/.git/HEAD", "absent/precious.txt"}) {
+    SCOPED_TRACE(appeared);
+    const std::string target = path(fs::path(appeared).begin()->string());
+    Result<ExaminedTarget> examined = examine_target(target);
+    ASSERT_TRUE(examined);
+    file(appeared, "mine");
+    Result<std::optional<Directory>> result = prepare_target(*examined);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(*result);
+    std::ifstream kept(path(appeared));
+    std::string content;
+    kept >> content;
+    EXPECT_EQ(content, "mine");
+    fs::remove_all(target);
+    dir("empty");
+  }
+}
+
+// The directory examined is the one emptied, even when its name points elsewhere by then.
+TEST_F(TargetDirTest, PrepareEmptiesTheDirectoryThatWasExamined) {
+  file("t/old");
+  file("other/keep");
+  Result<ExaminedTarget> examined = examine_target(path("t"));
+  ASSERT_TRUE(examined);
+  examined->may_empty = true;
+  fs::rename(path("t"), path("moved"));
+  fs::create_directory_symlink(path("other"), path("t"));
+  Result<std::optional<Directory>> result = prepare_target(*examined);
+  ASSERT_TRUE(result && *result);
+  EXPECT_TRUE(tree("moved").empty());
+  EXPECT_EQ(tree("other"), std::set<std::string>{"keep"});
+}
+
+// Runs `body` in a forked child with a private mount namespace, so that the mounts it makes
+// vanish with it. The child's status, or -1 where this system does not let us mount.
+template <typename Body>
+int in_mount_namespace(Body body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      _exit(200);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return 101;
+  return WEXITSTATUS(status) == 200 ? -1 : WEXITSTATUS(status);
+}
+
+// A directory bound inside the target, from the same file system (same device number) or
+// from another one: emptying stops there, and nothing below the mount point is touched.
+TEST_F(TargetDirTest, ClearNeverEntersAMountPoint) {
+  file("outside/precious");
+  file("outside/sub/deep");
+  file("t/a-first");
+  dir("t/mnt");
+  dir("t/tmpfs");
+  const std::string outside = path("outside");
+  const std::string mount_point = path("t/mnt");
+  const std::string tmpfs_point = path("t/tmpfs");
+  const std::string target = path("t");
+  const int status = in_mount_namespace([&] {
+    if (mount(outside.c_str(), mount_point.c_str(), nullptr, MS_BIND, nullptr) != 0) return 3;
+    Status cleared = clear_directory(target);
+    if (cleared || cleared.error().to_string() != "Device or resource busy (os error 16)") return 4;
+    if (!fs::exists(outside + "/precious") || !fs::exists(outside + "/sub/deep")) return 5;
+    if (!fs::exists(mount_point + "/precious")) return 6;
+    if (umount(mount_point.c_str()) != 0) return 7;
+    if (mount("none", tmpfs_point.c_str(), "tmpfs", 0, nullptr) != 0) return 8;
+    std::ofstream(tmpfs_point + "/inside") << "x";
+    cleared = clear_directory(target);
+    if (cleared || cleared.error().to_string() != "Device or resource busy (os error 16)") return 9;
+    return fs::exists(tmpfs_point + "/inside") ? 0 : 10;
+  });
+  if (status == -1) GTEST_SKIP() << "this system does not let the test mount anything";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(tree("outside"), (std::set<std::string>{"precious", "sub", "sub/deep"}));
 }
 
 TEST_F(TargetDirTest, OverwriteLabel) {

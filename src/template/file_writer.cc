@@ -1,58 +1,68 @@
 #include "template/file_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 namespace kodra {
 namespace {
 
-bool is_directory(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+// The "/"-separated parts of `path` that name something: "" and "." are left out.
+template <typename Visit>
+Status for_each_component(std::string_view path, Visit visit) {
+  while (!path.empty()) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (Status visited = visit(std::string(part)); !visited) return visited;
+  }
+  return {};
 }
 
-// Opens with `flags`, writes everything and closes, whatever happened in between.
-Status open_and_write(const std::string& path, int flags, std::string_view content) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return fail(Error::from_errno(errno));
-  Status written = write_all(fd, content, ::write);
-  ::close(fd);
-  return written;
+// Opens the directories that `name` leads through and writes its last component there.
+Status write_at(const Directory& dir, std::string_view name, WriteMode mode,
+                std::string_view content) {
+  std::optional<Directory> inner;
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) {
+    Status entered = for_each_component(name.substr(0, slash), [&](const std::string& part) {
+      Result<Directory> next = (inner ? *inner : dir).enter(part);
+      if (!next) return Status(fail(std::move(next.error())));
+      inner = std::move(*next);
+      return Status();
+    });
+    if (!entered) return entered;
+    name.remove_prefix(slash + 1);
+  }
+  return (inner ? *inner : dir).write_file(std::string(name), mode, [&](int fd) {
+    return write_all(fd, content, ::write);
+  });
 }
 
 }  // namespace
 
-Status create_dir_all(const std::string& path) {
-  if (path.empty() || is_directory(path)) return {};
-  if (::mkdir(path.c_str(), 0777) == 0) return {};
-  int error = errno;
-  if (error == ENOENT) {
-    std::string::size_type slash = path.find_last_not_of('/');
-    slash = slash == std::string::npos ? std::string::npos : path.rfind('/', slash);
-    if (slash != std::string::npos && slash != 0) {
-      Status parent = create_dir_all(path.substr(0, slash));
-      if (!parent) return parent;
-      if (::mkdir(path.c_str(), 0777) == 0) return {};
-      error = errno;
-    }
-  }
-  // Another writer may have made it in the meantime; only a directory counts as success.
-  if (is_directory(path)) return {};
-  return fail(Error::from_errno(error));
+Result<Directory> create_dir_all(const Directory& base, std::string_view relative) {
+  std::optional<Directory> inner;
+  Status made = for_each_component(relative, [&](const std::string& part) {
+    Result<Directory> next = (inner ? *inner : base).make_child(part);
+    if (!next) return Status(fail(std::move(next.error())));
+    inner = std::move(*next);
+    return Status();
+  });
+  if (!made) return fail(std::move(made.error()));
+  if (inner) return std::move(*inner);
+  // Nothing to make: the base itself, opened anew so that the caller owns what it gets.
+  return base.enter(".");
 }
 
-Status write_file(const std::string& path, std::string_view content) {
-  return open_and_write(path, O_TRUNC, content);
+Status write_file(const Directory& dir, std::string_view name, std::string_view content) {
+  return write_at(dir, name, WriteMode::kTruncate, content);
 }
 
-Status append_file(const std::string& path, std::string_view content) {
-  return open_and_write(path, O_APPEND, content);
+Status append_file(const Directory& dir, std::string_view name, std::string_view content) {
+  return write_at(dir, name, WriteMode::kAppend, content);
 }
 
 Status write_all(int fd, std::string_view content, WriteCall call) {

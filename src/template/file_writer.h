@@ -1,7 +1,10 @@
-// The file-system writes of a project render: directories with their ancestors, files
-// created or truncated, files appended to. Permission bits are 0777 for directories and
-// 0666 for files, reduced by the umask. Failures carry the system's reason and never the
-// path; every descriptor opened here is closed on every path.
+// The file-system writes of a project render, all relative to an open directory and never
+// through a symbolic link: directories with their ancestors, files created or truncated,
+// files appended to. Permission bits are 0777 for directories and 0666 for files, reduced by
+// the umask. Failures carry the system's reason and never the path (a file or a link where
+// a directory belongs gives "Not a directory (os error 20)", a link where a file is written
+// "Too many levels of symbolic links (os error 40)"); every descriptor opened here is closed
+// on every path.
 #pragma once
 
 #include <sys/types.h>
@@ -10,18 +13,22 @@
 #include <string>
 #include <string_view>
 
+#include "lib/dir_ops.h"
 #include "lib/error.h"
 
 namespace kodra {
 
-// Creates `path` and its missing ancestors; an existing directory is accepted.
-Status create_dir_all(const std::string& path);
+// Creates the directories of `relative` below `base` one component after the other ("" and
+// "." components are skipped; existing directories are accepted) and opens the last one.
+Result<Directory> create_dir_all(const Directory& base, std::string_view relative);
 
-// Creates or truncates `path` and writes `content` to it.
-Status write_file(const std::string& path, std::string_view content);
+// Creates or truncates `name` inside `dir` and writes `content` to it. A "/" in `name` leads
+// into existing directories only.
+Status write_file(const Directory& dir, std::string_view name, std::string_view content);
 
-// Opens `path` for appending, creating it when absent, and writes `content` at its end.
-Status append_file(const std::string& path, std::string_view content);
+// Opens `name` inside `dir` for appending, creating it when absent, and writes `content` at
+// its end. A "/" in `name` leads into existing directories only.
+Status append_file(const Directory& dir, std::string_view name, std::string_view content);
 
 // The write(2) call used by write_all; tests substitute their own.
 using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t count);

@@ -53,7 +53,8 @@ bool filter_admits(std::string_view filter, PackageManager manager, FrameworkVer
 // Renders and writes one file of the skeleton or template directory; `rest` is its store
 // path without the first component.
 Status write_from_store(const EmbeddedAssets& store, std::string_view path, std::string_view rest,
-                        const Project& project, const lte::Variables& variables) {
+                        const Project& project, const Directory& root,
+                        const lte::Variables& variables) {
   const std::size_t slash = rest.rfind('/');
   const std::string_view stored_name =
       slash == std::string_view::npos ? rest : rest.substr(slash + 1);
@@ -76,36 +77,34 @@ Status write_from_store(const EmbeddedAssets& store, std::string_view path, std:
 
   // Directory components are taken as stored; a "/" that rendering put into the name does
   // not get a directory of its own.
-  std::string directory = project.target_dir;
-  if (slash != std::string_view::npos) {
-    directory += '/';
-    directory += rest.substr(0, slash);
-  }
-  Status made = create_dir_all(directory);
-  if (!made) return made;
-  return write_file(directory + "/" + *name, content);
+  if (slash == std::string_view::npos) return write_file(root, *name, content);
+  Result<Directory> directory = create_dir_all(root, rest.substr(0, slash));
+  if (!directory) return fail(std::move(directory.error()));
+  return write_file(*directory, *name, content);
 }
 
 // Writes every listed file whose first path component is exactly `top`.
 Status write_tree(const EmbeddedAssets& store, std::string_view top, const Project& project,
-                  const lte::Variables& variables) {
+                  const Directory& root, const lte::Variables& variables) {
   for (std::string_view path : store.iter()) {
     // A top-level file has no directory to belong to.
     if (path.size() <= top.size() || !path.starts_with(top) || path[top.size()] != '/') continue;
-    Status written = write_from_store(store, path, path.substr(top.size() + 1), project, variables);
+    Status written =
+        write_from_store(store, path, path.substr(top.size() + 1), project, root, variables);
     if (!written) return written;
   }
   return {};
 }
 
 Status copy_asset(const EmbeddedAssets& store, const std::string& asset,
-                  const std::string& destination, const std::string& target_dir) {
+                  const std::string& destination, const Directory& root) {
   std::optional<EmbeddedFile> file = store.get("_assets_/" + asset);
   if (!file) return fail("Failed to get asset file bytes: " + asset);
-  const std::string path = target_dir + "/" + destination;
-  Status made = create_dir_all(path.substr(0, path.rfind('/')));
-  if (!made) return made;
-  return append_file(path, file->bytes());
+  const std::size_t slash = destination.rfind('/');
+  if (slash == std::string::npos) return append_file(root, destination, file->bytes());
+  Result<Directory> directory = create_dir_all(root, std::string_view(destination).substr(0, slash));
+  if (!directory) return fail(std::move(directory.error()));
+  return append_file(*directory, std::string_view(destination).substr(slash + 1), file->bytes());
 }
 
 }  // namespace
@@ -197,7 +196,19 @@ Status Template::render(const Project& project) const {
   return render(project, EmbeddedAssets::templates());
 }
 
+Status Template::render(const Project& project, const Directory& into) const {
+  return render(project, into, EmbeddedAssets::templates());
+}
+
 Status Template::render(const Project& project, const EmbeddedAssets& store) const {
+  if (Status made = create_directories(project.target_dir); !made) return made;
+  Result<Directory> into = Directory::open(project.target_dir);
+  if (!into) return fail(std::move(into.error()));
+  return render(project, *into, store);
+}
+
+Status Template::render(const Project& project, const Directory& into,
+                        const EmbeddedAssets& store) const {
   const std::string template_dir = "template-" + std::string(project.template_.key());
 
   // Everything that can fail before a file is written is settled first, so such a failure
@@ -261,12 +272,12 @@ Status Template::render(const Project& project, const EmbeddedAssets& store) con
   };
   const lte::Variables variables = template_data.variables();
 
-  Status written = write_tree(store, "_base_", project, variables);
+  Status written = write_tree(store, "_base_", project, into, variables);
   if (!written) return written;
-  written = write_tree(store, template_dir, project, variables);
+  written = write_tree(store, template_dir, project, into, variables);
   if (!written) return written;
   for (const auto& [asset, destination] : manifest->files) {
-    written = copy_asset(store, asset, destination, project.target_dir);
+    written = copy_asset(store, asset, destination, into);
     if (!written) return written;
   }
   return {};

@@ -13,6 +13,7 @@
 
 namespace kodra {
 
+class Directory;
 class EmbeddedAssets;
 struct Project;
 
@@ -54,7 +55,11 @@ class Template {
   // The entry of the template question; only base templates have one.
   std::optional<std::string> menu_label() const;
 
-  // Writes the project from `store` into `project.target_dir` (see template/render.cc).
+  // Writes the project from `store` into `into`, the open target directory, creating and
+  // writing everything relative to it (see template/render.cc).
+  Status render(const Project& project, const Directory& into, const EmbeddedAssets& store) const;
+  Status render(const Project& project, const Directory& into) const;
+  // The same into `project.target_dir`, which is created with its parents first.
   Status render(const Project& project, const EmbeddedAssets& store) const;
   Status render(const Project& project) const;
 
