@@ -129,7 +129,9 @@ Status Directory::write_file(const std::string& name, WriteMode mode,
 
 Result<std::optional<DirEntry>> Directory::next() {
   if (stream_ == nullptr && !ended_) {
-    stream_ = fdopendir(fd_);
+    do {
+      stream_ = fdopendir(fd_);
+    } while (stream_ == nullptr && errno == EINTR);
     if (stream_ == nullptr) return os_error();
   }
   while (!ended_) {

@@ -1,0 +1,146 @@
+'use strict';
+// The target directory while others use it too: a file that appears after the overwrite
+// check, two runs into one directory at once, and directories swapped for links while the
+// project is written. Nothing is ever deleted without consent, nothing is written outside
+// the target, and a run that ends with status 0 has written its whole project (unless a
+// racer moved parts of it).
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { ESC, launcher, tempDir, pinnedEnv, listFiles } = require('./helpers.js');
+const { Session } = require('./pty.js');
+
+const noTools = tempDir('kodra-nopath-');
+const env = () => pinnedEnv({ PATH: noTools, TERM: 'xterm-256color', NO_COLOR: '' });
+const cancelled = `${ESC}[1m${ESC}[31m✘${ESC}[0m Directory is not empty, Operation Cancelled\n`;
+const errorStart = `${ESC}[1m${ESC}[31merror${ESC}[0m: `;
+const SWAP_TRIALS = Number(process.env.KODRA_SWAP_TRIALS || 20);
+
+function runAsync(args, cwd) {
+  return new Promise((resolve) => {
+    const child = spawn(process.execPath, [launcher, ...args], { cwd, env: env(), stdio: ['ignore', 'pipe', 'pipe'] });
+    let stdout = '';
+    let stderr = '';
+    child.stdout.on('data', (data) => { stdout += data; });
+    child.stderr.on('data', (data) => { stderr += data; });
+    child.on('close', (status) => resolve({ status, stdout, stderr }));
+  });
+}
+
+// The files a run with `args` writes into a fresh directory.
+const expectedTrees = new Map();
+async function expectedTree(args) {
+  const key = JSON.stringify(args);
+  if (!expectedTrees.has(key)) {
+    const cwd = tempDir();
+    const result = await runAsync([...args, 'project'], cwd);
+    assert.equal(result.status, 0, result.stderr);
+    expectedTrees.set(key, listFiles(path.join(cwd, 'project')));
+  }
+  return expectedTrees.get(key);
+}
+
+test('a file that appears in the target after the check is kept and cancels the run', async (t) => {
+  // The target empty or absent at the check; a file lands there while a question waits.
+  for (const before of ['empty', 'absent']) {
+    await t.test(before, async () => {
+      const cwd = tempDir();
+      const target = path.join(cwd, 't');
+      if (before === 'empty') fs.mkdirSync(target);
+      const s = new Session(['t', '--identifier', 'com.t.app'], { cwd, env: env() });
+      await s.answer('Choose which language', '');
+      fs.mkdirSync(target, { recursive: true });
+      fs.writeFileSync(path.join(target, 'precious.txt'), 'mine');
+      s.proc.write('\r');
+      await s.answer('Choose your package manager', '\r');
+      await s.answer('Choose your UI template', '\r');
+      await s.answer('Choose your UI flavor', '\r');
+      const { exitCode } = await s.exit();
+      assert.equal(exitCode, 1, s.output);
+      assert.ok(s.output.includes(cancelled.replace('\n', '\r\n')), JSON.stringify(s.output));
+      assert.deepEqual(fs.readdirSync(target), ['precious.txt']);
+      assert.equal(fs.readFileSync(path.join(target, 'precious.txt'), 'utf8'), 'mine');
+    });
+  }
+});
+
+test('two runs into one directory at once take turns: one writes, the other cancels', async () => {
+  const vanilla = ['-y', '-m', 'npm', '-t', 'vanilla'];
+  const react = ['-y', '-m', 'npm', '-t', 'react'];
+  const trees = { vanilla: await expectedTree(vanilla), react: await expectedTree(react) };
+  for (let round = 0; round < 10; round += 1) {
+    const cwd = tempDir();
+    const target = path.join(cwd, 't');
+    // Half the rounds find the directory empty, half find nothing there yet.
+    if (round % 2 === 0) fs.mkdirSync(target);
+    const [a, b] = await Promise.all([runAsync([...vanilla, 't'], cwd), runAsync([...react, 't'], cwd)]);
+    const outcome = `round ${round}: ${JSON.stringify([a.status, a.stderr, b.status, b.stderr])}`;
+    assert.deepEqual([a.status, b.status].sort(), [0, 1], outcome);
+    const [winner, loser] = a.status === 0 ? ['vanilla', b] : ['react', a];
+    assert.equal(loser.stderr, cancelled, outcome);
+    assert.equal(loser.stdout, '', outcome);
+    assert.deepEqual(listFiles(target), trees[winner], outcome);
+  }
+});
+
+// Swaps the directories and files a render is about to write for links to `outside`, and
+// back, as fast as it can, until `stop` exists; everything it moved is put back.
+const RACER = `
+const fs = require('node:fs');
+const [target, outside, stop] = process.argv.slice(1);
+const dirs = ['src-kodra', 'src-kodra/icons', 'src-kodra/src', 'src'];
+const files = ['index.html', 'package.json', 'src-kodra/Cargo.toml', 'src-kodra/build.rs'];
+let swaps = 0;
+process.stdout.write('ready\\n');
+while (!fs.existsSync(stop)) {
+  for (const name of dirs) {
+    const at = target + '/' + name;
+    try { fs.renameSync(at, at + '.held'); } catch { continue; }
+    try { fs.symlinkSync(outside, at); swaps += 1; fs.unlinkSync(at); } catch {}
+    try { fs.renameSync(at + '.held', at); } catch {}
+  }
+  for (const name of files) {
+    const at = target + '/' + name;
+    try { fs.symlinkSync(outside + '/victim', at); } catch { continue; }
+    swaps += 1;
+    try { fs.unlinkSync(at); } catch {}
+  }
+}
+process.stdout.write(String(swaps));
+`;
+
+test(`directories swapped for links during the render never lead a write outside, ${SWAP_TRIALS} trials`, async (t) => {
+  const args = ['-y', '-m', 'npm', '-t', 'vanilla'];
+  let failedRuns = 0;
+  let swaps = 0;
+  for (let trial = 0; trial < SWAP_TRIALS; trial += 1) {
+    const cwd = tempDir();
+    const outside = tempDir('kodra-outside-');
+    fs.writeFileSync(path.join(outside, 'victim'), 'theirs');
+    const target = path.join(cwd, 't');
+    fs.mkdirSync(target);
+    const stop = path.join(outside, '..', `${path.basename(outside)}.stop`);
+    const racer = spawn(process.execPath, ['-e', RACER, target, outside, stop], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let racerOut = '';
+    racer.stdout.on('data', (data) => { racerOut += data; });
+    await new Promise((resolve) => racer.stdout.once('data', resolve));
+    const racerDone = new Promise((resolve) => racer.on('close', resolve));
+    const run = await runAsync([...args, '--force', 't'], cwd);
+    fs.writeFileSync(stop, '');
+    await racerDone;
+    fs.rmSync(stop);
+    swaps += Number(racerOut.split('\n')[1] || 0);
+
+    assert.deepEqual(fs.readdirSync(outside), ['victim'], `trial ${trial}: nothing is written outside`);
+    assert.equal(fs.readFileSync(path.join(outside, 'victim'), 'utf8'), 'theirs', `trial ${trial}`);
+    // What lands where is the racer's doing; that it all lands inside the target is ours.
+    if (run.status !== 0) {
+      failedRuns += 1;
+      assert.equal(run.status, 1, `trial ${trial}: ${run.stderr}`);
+      assert.ok(run.stderr.startsWith(errorStart), `trial ${trial}: ${JSON.stringify(run.stderr)}`);
+    }
+  }
+  t.diagnostic(`${SWAP_TRIALS} trials, ${swaps} swaps, ${failedRuns} runs stopped by a link in the way`);
+});
