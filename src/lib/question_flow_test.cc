@@ -274,5 +274,37 @@ TEST(QuestionFlowTest, ExistingTargetDirectory) {
   EXPECT_EQ(testing::read_file(cwd.path() + "/full/keep.txt"), "x");
 }
 
+// The check hands preparation the directory it examined, and whether emptying it was agreed
+// to: by --force, or by a "yes" to the question, never by finding it empty.
+TEST(QuestionFlowTest, TheCheckRecordsWhatMayBeEmptied) {
+  testing::ScratchDir cwd;
+  ASSERT_EQ(mkdir((cwd.path() + "/empty").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((cwd.path() + "/full").c_str(), 0777), 0);
+  std::ofstream(cwd.path() + "/full/keep.txt") << "x";
+  struct Case {
+    std::vector<std::string> args;
+    std::deque<std::string> answers;
+    TargetState state;
+    bool may_empty;
+  } cases[] = {
+      {{"-y", "missing"}, {}, TargetState::kAbsent, false},
+      {{"-y", "empty"}, {}, TargetState::kEmpty, false},
+      {{"-y", "-f", "empty"}, {}, TargetState::kEmpty, true},
+      {{"-y", "-f", "full"}, {}, TargetState::kNonEmpty, true},
+      {{"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"}, {"y"}, TargetState::kNonEmpty,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ScriptedPrompter prompter(c.answers);
+    auto settled = settle_project(options_of(c.args), FlowContext{cwd.path(), std::nullopt, prompter});
+    ASSERT_TRUE(settled);
+    ASSERT_TRUE(settled->examined);
+    EXPECT_EQ(settled->examined->state, c.state);
+    EXPECT_EQ(settled->examined->directory.has_value(), c.state != TargetState::kAbsent);
+    EXPECT_EQ(settled->examined->may_empty, c.may_empty);
+  }
+}
+
 }  // namespace
 }  // namespace kodra
