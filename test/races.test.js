@@ -66,22 +66,55 @@ test('a file that appears in the target after the check is kept and cancels the 
   }
 });
 
-test('two runs into one directory at once take turns: one writes, the other cancels', async () => {
+test('two runs into one directory at once take turns and never mix their projects', async () => {
   const vanilla = ['-y', '-m', 'npm', '-t', 'vanilla'];
   const react = ['-y', '-m', 'npm', '-t', 'react'];
   const trees = { vanilla: await expectedTree(vanilla), react: await expectedTree(react) };
-  for (let round = 0; round < 10; round += 1) {
+  for (let round = 0; round < 12; round += 1) {
     const cwd = tempDir();
     const target = path.join(cwd, 't');
-    // Half the rounds find the directory empty, half find nothing there yet.
+    // The directory empty or not there yet; without --force, or with it on both runs.
     if (round % 2 === 0) fs.mkdirSync(target);
-    const [a, b] = await Promise.all([runAsync([...vanilla, 't'], cwd), runAsync([...react, 't'], cwd)]);
-    const outcome = `round ${round}: ${JSON.stringify([a.status, a.stderr, b.status, b.stderr])}`;
-    assert.deepEqual([a.status, b.status].sort(), [0, 1], outcome);
-    const [winner, loser] = a.status === 0 ? ['vanilla', b] : ['react', a];
-    assert.equal(loser.stderr, cancelled, outcome);
-    assert.equal(loser.stdout, '', outcome);
-    assert.deepEqual(listFiles(target), trees[winner], outcome);
+    const force = round % 4 >= 2 ? ['--force'] : [];
+    const runs = await Promise.all([runAsync([...vanilla, ...force, 't'], cwd), runAsync([...react, ...force, 't'], cwd)]);
+    const outcome = `round ${round}: ${JSON.stringify(runs.map((r) => [r.status, r.stderr]))}`;
+    const winners = ['vanilla', 'react'].filter((name, i) => runs[i].status === 0);
+    // Without --force the second run always finds the first one's project in its way. With
+    // it, the second may have seen that project at its check, agreed to empty it and
+    // written its own; never does it empty what came after its check.
+    if (force.length === 0) assert.equal(winners.length, 1, outcome);
+    else assert.ok(winners.length >= 1, outcome);
+    for (const r of runs) {
+      if (r.status !== 0) assert.deepEqual([r.status, r.stdout, r.stderr], [1, '', cancelled], outcome);
+    }
+    const tree = listFiles(target);
+    assert.ok(winners.some((name) => JSON.stringify(trees[name]) === JSON.stringify(tree)), `${outcome}: ${tree}`);
+  }
+});
+
+test('two runs that both found the directory empty: one writes, the other cancels', async () => {
+  const trees = {
+    TypeScript: await expectedTree(['-y', '-m', 'npm', '-t', 'vanilla-ts']),
+    JavaScript: await expectedTree(['-y', '-m', 'npm', '-t', 'vanilla']),
+  };
+  for (let round = 0; round < 6; round += 1) {
+    const cwd = tempDir();
+    const target = path.join(cwd, 't');
+    if (round % 2 === 0) fs.mkdirSync(target);
+    // Both stop at the last question, long after their checks; then both go on at once.
+    const flavors = ['TypeScript', 'JavaScript'];
+    const sessions = flavors.map(() => new Session(['t', '--identifier', 'com.t.app', '-m', 'npm'], { cwd, env: env() }));
+    await Promise.all(sessions.map((s) => s.answer('Choose your UI template', '\r')));
+    await Promise.all(sessions.map((s) => s.waitFor('Choose your UI flavor')));
+    sessions[0].proc.write('\r');
+    sessions[1].proc.write('\x1b[B\r');
+    const ends = await Promise.all(sessions.map((s) => s.exit()));
+    const outcome = `round ${round}: ${JSON.stringify(ends.map((e, i) => [e.exitCode, sessions[i].output.slice(-120)]))}`;
+    const winners = flavors.filter((name, i) => ends[i].exitCode === 0);
+    assert.equal(winners.length, 1, outcome);
+    const loser = sessions[ends[0].exitCode === 0 ? 1 : 0];
+    assert.ok(loser.output.includes(cancelled.replace('\n', '\r\n')), outcome);
+    assert.deepEqual(listFiles(target), trees[winners[0]], outcome);
   }
 });
 
@@ -139,8 +172,9 @@ test(`directories swapped for links during the render never lead a write outside
     if (run.status !== 0) {
       failedRuns += 1;
       assert.equal(run.status, 1, `trial ${trial}: ${run.stderr}`);
-      assert.ok(run.stderr.startsWith(errorStart), `trial ${trial}: ${JSON.stringify(run.stderr)}`);
+      // A link planted before the preparation is an entry nobody agreed to empty.
+      assert.ok(run.stderr.startsWith(errorStart) || run.stderr === cancelled, `trial ${trial}: ${JSON.stringify(run.stderr)}`);
     }
   }
-  t.diagnostic(`${SWAP_TRIALS} trials, ${swaps} swaps, ${failedRuns} runs stopped by a link in the way`);
+  t.diagnostic(`${SWAP_TRIALS} trials, ${swaps} swaps, ${failedRuns} runs stopped by a link in the way or a planted entry`);
 });

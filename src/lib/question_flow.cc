@@ -60,9 +60,11 @@ std::expected<void, Ending> existing_target(Project& project, const CommandLineO
   Result<ExaminedTarget> examined = examine_target(project.target_dir);
   if (!examined) return ending(examined.error());
   project.examined = std::make_shared<ExaminedTarget>(std::move(*examined));
-  project.examined->may_empty = options.force;
+  // Only entries seen here can be agreed to: what fills an empty directory later is not.
   const TargetState state = project.examined->state;
-  if (state != TargetState::kNonEmpty || options.force) return {};
+  if (state != TargetState::kNonEmpty) return {};
+  project.examined->may_empty = options.force;
+  if (options.force) return {};
   Ending cancelled{.status = 1, .err = std::string(kDirectoryNotEmptyCancelled)};
   if (options.yes) return Flow(std::move(cancelled));
   Result<bool> overwrite = context.prompter.confirm(

@@ -275,7 +275,7 @@ TEST(QuestionFlowTest, ExistingTargetDirectory) {
 }
 
 // The check hands preparation the directory it examined, and whether emptying it was agreed
-// to: by --force, or by a "yes" to the question, never by finding it empty.
+// to: by --force or by a "yes" to the question, and only for entries the check saw.
 TEST(QuestionFlowTest, TheCheckRecordsWhatMayBeEmptied) {
   testing::ScratchDir cwd;
   ASSERT_EQ(mkdir((cwd.path() + "/empty").c_str(), 0777), 0);
@@ -289,7 +289,8 @@ TEST(QuestionFlowTest, TheCheckRecordsWhatMayBeEmptied) {
   } cases[] = {
       {{"-y", "missing"}, {}, TargetState::kAbsent, false},
       {{"-y", "empty"}, {}, TargetState::kEmpty, false},
-      {{"-y", "-f", "empty"}, {}, TargetState::kEmpty, true},
+      {{"-y", "-f", "empty"}, {}, TargetState::kEmpty, false},
+      {{"-y", "-f", "missing"}, {}, TargetState::kAbsent, false},
       {{"-y", "-f", "full"}, {}, TargetState::kNonEmpty, true},
       {{"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"}, {"y"}, TargetState::kNonEmpty,
        true},

@@ -27,7 +27,7 @@ struct ExaminedTarget {
   std::string landing;  // where the files land: `target_dir` with a ".." past new directories applied
   TargetState state = TargetState::kAbsent;
   std::optional<Directory> directory;  // open unless kAbsent
-  // Set by the caller when --force or the user's answer allows emptying what is there.
+  // Set by the caller when --force or the user's answer allows emptying the entries found.
   bool may_empty = false;
 };
 
