@@ -25,11 +25,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// kMaxCapturedOutput is enough to decide any probe by its output; the rest is read and
-// dropped, so that a tool that prints without end neither blocks on a full pipe nor fills
-// our memory.
-constexpr std::size_t kMaxCapture = kMaxCapturedOutput;
-
 class UniqueFd {
  public:
   UniqueFd() = default;
@@ -196,15 +191,18 @@ std::vector<std::string> candidates(std::string_view program, std::string_view s
 
 enum class ReadResult { kMore, kEnd };
 
-// Reads what is available now, keeping at most kMaxCapture bytes in `keep`. Standard error
-// is read only to keep the child from blocking on a full pipe; its bytes are dropped.
+// Reads what is available now, keeping at most kMaxCapturedOutput bytes in `keep`: enough
+// to decide any probe, while the rest is read and dropped so that a tool that prints
+// without end neither blocks on a full pipe nor fills our memory. Standard error is read
+// only to keep the child from blocking; its bytes are dropped.
 ReadResult read_available(int fd, std::string* keep) {
   char buffer[64 * 1024];
   while (true) {
     ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count > 0) {
-      if (keep != nullptr && keep->size() < kMaxCapture) {
-        keep->append(buffer, std::min(static_cast<std::size_t>(count), kMaxCapture - keep->size()));
+      if (keep != nullptr && keep->size() < kMaxCapturedOutput) {
+        keep->append(buffer,
+                     std::min(static_cast<std::size_t>(count), kMaxCapturedOutput - keep->size()));
       }
       continue;
     }

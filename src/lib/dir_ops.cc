@@ -196,8 +196,11 @@ Status Directory::remove_directory(const std::string& name) const {
 }
 
 Status Directory::lock_exclusive() const {
-  if (retrying([&] { return ::flock(fd_, LOCK_EX); }) != 0) return os_error();
-  return {};
+  if (retrying([&] { return ::flock(fd_, LOCK_EX); }) == 0) return {};
+  // Some network and user-space file systems keep no locks; runs there merely do not wait
+  // for each other.
+  if (errno == ENOLCK || errno == EOPNOTSUPP) return {};
+  return os_error();
 }
 
 bool path_exists(const std::string& path) {

@@ -30,7 +30,8 @@ enum class WriteMode { kTruncate, kAppend };
 
 class Directory {
  public:
-  // Opens the directory at `path`; links before the last component are followed.
+  // Opens the directory at `path`. Links before its last component are followed, and a link
+  // as the last one too unless `final_link` refuses it.
   static Result<Directory> open(const std::string& path, FinalLink final_link = FinalLink::kFollow);
   // The same, but empty (not an error) when nothing exists at `path`.
   static Result<std::optional<Directory>> open_existing(const std::string& path);
@@ -77,7 +78,8 @@ class Directory {
   Status remove_directory(const std::string& name) const;  // an empty directory
 
   // Waits for an exclusive advisory lock on this directory, held until it is closed, so
-  // that two runs never prepare and write one directory at the same time.
+  // that two runs never prepare and write one directory at the same time. A file system
+  // that keeps no locks locks nothing, without an error.
   Status lock_exclusive() const;
 
  private:

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace kodra {
 namespace {
@@ -100,6 +103,57 @@ TEST_F(DirOpsTest, CreateDirectories) {
   Status over_file = create_directories(path("file"));
   ASSERT_FALSE(over_file);
   EXPECT_EQ(over_file.error().to_string(), "File exists (os error 17)");
+}
+
+TEST_F(DirOpsTest, OpeningFollowsALinkAsTheLastComponentOnlyWhenAllowed) {
+  fs::create_directory(path("real"));
+  fs::create_directory_symlink(path("real"), path("link"));
+  std::ofstream(path("file")) << "x";
+  EXPECT_TRUE(Directory::open(path("link")));
+  Result<Directory> refused = Directory::open(path("link"), FinalLink::kRefuse);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().to_string(), "Not a directory (os error 20)");
+  EXPECT_TRUE(Directory::open(path("link/."), FinalLink::kRefuse));
+
+  Result<std::optional<Directory>> missing = Directory::open_existing(path("missing"));
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(*missing);
+  Result<std::optional<Directory>> file = Directory::open_existing(path("file"));
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().to_string(), "Not a directory (os error 20)");
+}
+
+TEST_F(DirOpsTest, RewindListsFromTheStartAgain) {
+  std::ofstream(path("only")) << "x";
+  Result<Directory> dir = Directory::open(root_.string());
+  ASSERT_TRUE(dir);
+  for (int pass = 0; pass < 2; ++pass) {
+    Result<std::optional<DirEntry>> first = dir->next();
+    ASSERT_TRUE(first && *first) << pass;
+    EXPECT_EQ((*first)->name, "only");
+    Result<std::optional<DirEntry>> end = dir->next();
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(*end);
+    dir->rewind();
+  }
+}
+
+TEST_F(DirOpsTest, TheLockWaitsUntilTheHolderClosesTheDirectory) {
+  std::optional<Directory> holder(*Directory::open(root_.string()));
+  ASSERT_TRUE(holder->lock_exclusive());
+  std::atomic<bool> released{false};
+  std::atomic<bool> entered_while_held{false};
+  std::thread second([&] {
+    Result<Directory> other = Directory::open(root_.string());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->lock_exclusive());
+    entered_while_held = !released.load();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  released = true;
+  holder.reset();
+  second.join();
+  EXPECT_FALSE(entered_while_held.load());
 }
 
 TEST_F(DirOpsTest, ResolvePath) {
