@@ -3,10 +3,8 @@
 // their manifests hand to the configuration, the version-dependent namespace, and that every
 // rendered source and data file still parses in its own language.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -18,6 +16,7 @@
 
 #include "assets/embedded_assets.h"
 #include "lib/project.h"
+#include "template/external_tools_testing.h"
 #include "template/render_testing.h"
 #include "template/template_tree_testing.h"
 
@@ -25,7 +24,12 @@ namespace kodra {
 namespace {
 
 using testing::JsonValue;
+using testing::kParseDataFiles;
+using testing::kTomlAsJson;
+using testing::on_path;
+using testing::Outcome;
 using testing::ProjectFiles;
+using testing::run_program;
 
 constexpr FrameworkVersion kVersions[] = {FrameworkVersion::kV1, FrameworkVersion::kV2};
 
@@ -89,67 +93,6 @@ struct RenderedOnDisk {
     return paths;
   }
 };
-
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and standard error together
-};
-
-std::string shell_quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-Outcome run_program(const std::vector<std::string>& argv) {
-  std::string command;
-  for (const std::string& word : argv) command += shell_quoted(word) + " ";
-  command += "2>&1 </dev/null";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, got);
-  int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
-bool on_path(const std::string& program) {
-  return run_program({"sh", "-c", "command -v \"$0\"", program}).status == 0;
-}
-
-// Parses every TOML or XML file named on the command line; names each one that fails.
-constexpr const char* kParseDataFiles = R"(
-import sys, tomllib, xml.etree.ElementTree as ElementTree
-failed = 0
-for path in sys.argv[1:]:
-    try:
-        if path.endswith(".toml"):
-            with open(path, "rb") as f:
-                tomllib.load(f)
-        else:
-            ElementTree.parse(path)
-    except Exception as error:
-        print(path + ": " + str(error))
-        failed = 1
-sys.exit(failed)
-)";
-
-// Prints every TOML file named on the command line as one line of JSON.
-constexpr const char* kTomlAsJson = R"(
-import json, sys, tomllib
-for path in sys.argv[1:]:
-    with open(path, "rb") as f:
-        print(json.dumps(tomllib.load(f)))
-)";
 
 JsonValue json_of(const std::string& text, const std::string& what) {
   Result<JsonValue> value = testing::parse_json(text);
