@@ -175,6 +175,45 @@ TEST(NativeTemplates, BlazorProjectFileTakesThePascalCaseProjectName) {
   }
 }
 
+// The project is named after its own directory, as `dotnet new -o` names it; its code lives in
+// the namespace the .NET SDK derives from the project file's name; and the configuration's
+// commands keep the project file one argument.
+TEST(NativeTemplates, BlazorNamesFollowDotnet) {
+  const struct {
+    const char* project_name;
+    const char* project_file;
+    const char* ns;
+    const char* argument;  // the project file as the two commands name it
+  } cases[] = {
+      {"1app", "src/1app.csproj", "_1app", "src/1app.csproj"},
+      {"a/b/c", "src/C.csproj", "C", "src/C.csproj"},
+      {"my cool app", "src/My cool app.csproj", "My_cool_app", "\"src/My cool app.csproj\""},
+      {"my-cool_app", "src/MyCoolApp.csproj", "MyCoolApp", "src/MyCoolApp.csproj"},
+      {"Ünïcode", "src/Ünïcode.csproj", "Ünïcode", "src/Ünïcode.csproj"},
+      {"my.app-2", "src/My.app2.csproj", "My.app2", "src/My.app2.csproj"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project_name);
+    Result<ProjectFiles> files = testing::render_project(Template::kBlazor, PackageManager::kDotnet,
+                                                         FrameworkVersion::kV2, c.project_name);
+    ASSERT_TRUE(files.has_value()) << files.error().to_string();
+    std::vector<std::string> project_files;
+    for (const auto& [path, content] : *files) {
+      if (path.ends_with(".csproj")) project_files.push_back(path);
+    }
+    EXPECT_EQ(project_files, std::vector<std::string>{c.project_file});
+    EXPECT_NE((*files)["src/Program.cs"].find("\nusing " + std::string(c.ns) + ";\n"),
+              std::string::npos);
+    EXPECT_TRUE((*files)["src/_Imports.razor"].ends_with("\n@using " + std::string(c.ns) + "\n"));
+    JsonValue config = json_of((*files)["src-kodra/kodra.conf.json"], "kodra.conf.json");
+    const JsonValue& build = member(config, "build");
+    EXPECT_EQ(build.string_at("beforeDevCommand"),
+              "dotnet watch run --project " + std::string(c.argument));
+    EXPECT_EQ(build.string_at("beforeBuildCommand"),
+              "dotnet publish -c release " + std::string(c.argument) + " -o dist");
+  }
+}
+
 TEST(NativeTemplates, FrontendsCallTheNamespaceMemberOfTheirVersion) {
   const struct {
     Template t;
