@@ -239,8 +239,8 @@ TEST(EmbeddedAssetsTest, TemplateTreeHoldsExactlyTheSourceFiles) {
 TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   const EmbeddedAssets& store = EmbeddedAssets::templates();
   const std::vector<std::string> paths = listed(store);
-  EXPECT_EQ(paths.size(), 254u);
-  EXPECT_EQ(store.size(), 254u);
+  EXPECT_EQ(paths.size(), 255u);
+  EXPECT_EQ(store.size(), 255u);
 
   std::vector<std::string> assets;
   std::size_t base = 0;
@@ -269,7 +269,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
                                               "styles.css", "svelte.png", "svelte.svg", "vite.svg",
                                               "vue.svg"}));
   EXPECT_EQ(base, 24u);
-  EXPECT_EQ(in_templates, 221u);
+  EXPECT_EQ(in_templates, 222u);
 
   // Each key has one directory, and a directory's name sorts before its "-ts" twin because
   // the walk compares names, not whole paths.
@@ -291,7 +291,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   EXPECT_LT(std::find(table.begin(), table.end(), "template-preact-ts/.manifest"),
             std::find(table.begin(), table.end(), "template-preact/.manifest"));
 
-  // One stream per distinct content. 197 is what our own template files give: 56 of the 254
+  // One stream per distinct content. 198 is what our own template files give: 57 of the 255
   // paths repeat a content stored already (the ten identical ".vscode/extensions.json", the
   // eight identical web "_gitignore" files, the eleven identical pnpm workspace files of the
   // Vite templates, the manifests that a template shares with its "-ts" twin, and so on).
@@ -303,7 +303,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   std::set<std::string> contents;
   for (const std::string& path : paths) contents.insert(read_bytes(root / path));
   EXPECT_EQ(streams.size(), contents.size());
-  EXPECT_EQ(streams.size(), 197u);
+  EXPECT_EQ(streams.size(), 198u);
 }
 
 TEST(EmbeddedAssetsTest, SveltePngIsA128PixelSquarePng) {

@@ -1,6 +1,6 @@
 // Files that only one package manager reads: pnpm's workspace settings, which name the
-// dependencies whose install scripts may run. Every other manager gets the project it always
-// got.
+// dependencies whose install scripts may run, and deno's task that lets Angular's build end.
+// Every other manager gets the project it always got.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -25,13 +25,15 @@ constexpr PackageManager kJsManagers[] = {PackageManager::kPnpm, PackageManager:
                                           PackageManager::kNpm, PackageManager::kDeno,
                                           PackageManager::kBun};
 
-// The lines of a YAML file that are not comments.
+// The lines of a YAML or JSONC file that are not comments.
 std::string settings(const std::string& text) {
   std::istringstream in(text);
   std::string out;
   for (std::string line; std::getline(in, line);) {
     const std::size_t start = line.find_first_not_of(' ');
-    if (start != std::string::npos && line[start] == '#') continue;
+    if (start != std::string::npos && (line[start] == '#' || line.compare(start, 2, "//") == 0)) {
+      continue;
+    }
     out += line + "\n";
   }
   return out;
@@ -46,7 +48,7 @@ std::string pnpm_settings(Template t) {
   return "packages:\n  - .\nallowBuilds:\n  esbuild: true\nonlyBuiltDependencies:\n  - esbuild\n";
 }
 
-TEST(ManagerFiles, OnlyPnpmProjectsGetTheirOwnFiles) {
+TEST(ManagerFiles, OnlyPnpmAndDenoProjectsGetTheirOwnFiles) {
   for (Template t : kWebTemplates) {
     for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
       ProjectFiles npm = render_or_fail(t, PackageManager::kNpm, version);
@@ -63,6 +65,12 @@ TEST(ManagerFiles, OnlyPnpmProjectsGetTheirOwnFiles) {
         if (manager == PackageManager::kPnpm && !pnpm_settings(t).empty()) {
           expected.insert("pnpm-workspace.yaml");
           EXPECT_EQ(settings(files["pnpm-workspace.yaml"]), pnpm_settings(t));
+        }
+        if (manager == PackageManager::kDeno && t == Template::kAngular) {
+          expected.insert("deno.jsonc");
+          EXPECT_EQ(
+              settings(files["deno.jsonc"]),
+              "{\n  \"tasks\": {\n    \"build\": \"NG_BUILD_PARALLEL_TS=0 ng build\"\n  }\n}\n");
         }
         EXPECT_EQ(own, expected);
         EXPECT_EQ(files.size(), npm.size() + expected.size());
