@@ -3,7 +3,7 @@
 // Generates each web template under framework versions 1 and 2 with the real command line,
 // installs it with each checked package manager against local stand-ins of the framework
 // packages, builds it, and checks the built page in headless Chromium: type a name, submit,
-// and expect the greeting. An install must exit 0 without a line about ignored build
+// and expect the greeting. A pnpm install must exit 0 without a line about ignored build
 // scripts. Then it generates the blazor template for names that .NET must turn into
 // identifiers and checks the project file, the namespace and the configuration's commands.
 //
@@ -32,12 +32,23 @@ const TEMPLATES = [
 const VERSIONS = ['1', '2'];
 const PLAYWRIGHT = 'playwright-core@1.66.1';
 // How each checked manager is installed, how it installs a project and runs its scripts,
-// and which manager the generator is told. deno cannot take the stand-ins as tarballs.
+// and which manager the generator is told. A pnpm project names the dependencies whose
+// install scripts may run, so a pnpm install must not report ignored builds. deno cannot
+// take the stand-ins as tarballs.
 const MANAGERS = {
   npm: { generate: 'npm', install: ['install', '--prefer-offline'], run: ['run'] },
-  pnpm10: { generate: 'pnpm', tool: 'pnpm@10.34.10', bin: 'pnpm', install: ['install', '--no-frozen-lockfile'], run: ['run'] },
-  pnpm12: { generate: 'pnpm', tool: 'pnpm@12.4.2', bin: 'pnpm', install: ['install', '--no-frozen-lockfile'], run: ['run'] },
-  deno: { generate: 'deno', tool: 'deno@2.9.6', bin: 'deno', install: ['install'], run: ['task'], standInDirectories: true },
+  pnpm10: {
+    generate: 'pnpm', tool: 'pnpm@10.34.10', bin: 'pnpm', install: ['install', '--no-frozen-lockfile'],
+    run: ['run'], buildsAllowed: true,
+  },
+  pnpm12: {
+    generate: 'pnpm', tool: 'pnpm@12.4.2', bin: 'pnpm', install: ['install', '--no-frozen-lockfile'],
+    run: ['run'], buildsAllowed: true,
+  },
+  deno: {
+    generate: 'deno', tool: 'deno@2.9.6', bin: 'deno', install: ['install'], run: ['task'],
+    standInDirectories: true,
+  },
 };
 const DEFAULT_MANAGERS = ['npm', 'pnpm10', 'pnpm12'];
 const IGNORED_BUILDS = /ignored build|IGNORED_BUILDS|approve-builds/i;
@@ -351,7 +362,9 @@ async function verify(options, browser, tools, work, { key, version, manager }) 
   const program = tools.programs[manager];
   const installed = run('install', program, how.install, { cwd: project, log, env });
   const ignored = installed.split('\n').find((line) => IGNORED_BUILDS.test(line));
-  if (ignored) throw new CheckFailed('install', `the install reports ignored builds: ${ignored.trim()}`);
+  if (how.buildsAllowed && ignored) {
+    throw new CheckFailed('install', `the install reports ignored builds: ${ignored.trim()}`);
+  }
   if (scripts.check) run('check', program, [...how.run, 'check'], { cwd: project, log, env });
   if (scripts.build) run('build', program, [...how.run, 'build'], { cwd: project, log, env });
   const dist = frontendDist(project, version);
