@@ -124,10 +124,8 @@ test('project names are used verbatim', () => {
     { name: 'my app', dir: 'my app', cd: '  cd "my app"\n', pkg: 'my-app' },
     { name: 'a/b/c', dir: 'a/b/c', cd: '  cd a/b/c\n', pkg: 'abc' },
     { name: 'ünïcødé-app', dir: 'ünïcødé-app', cd: '  cd ünïcødé-app\n', pkg: 'ünïcødé-app' },
-    // Substituted as it is: such a package name makes package.json invalid, so only the
-    // cd line is looked at.
-    { name: 'tab\tname', dir: 'tab\tname', cd: '  cd tab\tname\n', pkg: null },
-    { name: 'my!app', dir: 'my!app', cd: '  cd my!app\n', pkg: 'my!app' },
+    // Only a space is quoted.
+    { name: 'Dev:App~1', dir: 'Dev:App~1', cd: '  cd Dev:App~1\n', pkg: 'dev-app-1' },
     { name: '.', dir: '.', cd: '', pkg: 'kodra-app' },
     { name: '', dir: '.', cd: '', pkg: 'kodra-app' },
   ];
@@ -135,8 +133,7 @@ test('project names are used verbatim', () => {
     const { cwd, status, stdout, stderr } = run(['-y', '-m', 'npm', name]);
     assert.equal(status, 0, `${name}: ${stderr}`);
     const target = path.join(cwd, dir);
-    if (pkg) assert.equal(packageJson(target).name, pkg, name);
-    else assert.ok(fs.existsSync(path.join(target, 'package.json')));
+    assert.equal(packageJson(target).name, pkg, name);
     const afterLeadIn = stdout.split('then run:\n')[1];
     assert.ok(afterLeadIn.startsWith(`${cd}  npm install\n`), `${JSON.stringify(name)}: ${JSON.stringify(afterLeadIn)}`);
   }
@@ -145,6 +142,29 @@ test('project names are used verbatim', () => {
   assert.equal(status, 0);
   assert.ok(fs.existsSync(path.join(absolute, 'src-kodra', 'Cargo.toml')));
   assert.ok(stdout.includes(`\n  cd ${absolute}\n  cargo kodra android init\n`), stdout);
+});
+
+test('a name that the files or the package-name rule cannot take ends the run before anything is written', () => {
+  const rule = 'Package name should only include lowercase alphanumeric character and hyphens "-" and doesn\'t start with numbers';
+  const cases = [
+    [['say"hi'], 'Project name should not include a double quote (")'],
+    [['back\\slash'], 'Project name should not include a backslash (\\)'],
+    [['tab\tname'], 'Project name should not include a control character (U+0009)'],
+    // Echoed raw, the escape sequence would reach the terminal through the cd line.
+    [[`${ESC}[31mred`], 'Project name should not include a control character (U+001B)'],
+    [['del\x7f'], 'Project name should not include a control character (U+007F)'],
+    [['--identifier', 'com."x', 'ok'], 'Identifier should not include a double quote (")'],
+    [['--identifier', 'com.\nx', 'ok'], 'Identifier should not include a control character (U+000A)'],
+    // Under --yes nobody can correct a suggestion that the rule refuses.
+    [['My App!'], rule],
+    [['my!app'], rule],
+    [['-t', 'yew', 'C++ App'], rule],
+  ];
+  for (const [args, message] of cases) {
+    const { cwd, status, stdout, stderr } = run(['-y', '-m', 'cargo', ...args]);
+    assert.deepEqual([status, stdout, stderr], [1, '', errorLine(message)], JSON.stringify(args));
+    assert.deepEqual(fs.readdirSync(cwd), [], 'nothing is created');
+  }
 });
 
 test('a whole --yes run prints exactly the closing text', () => {

@@ -137,13 +137,21 @@ def main():
         "kCaseIgnorable": property_points(derived, "Case_Ignorable"),
     }
     numeric = set()
+    csharp_start = set()
+    csharp_part = set()
     simple_lower = {}
     for c, fields in unicode_data(data):
         if fields[2] in ("Nd", "Nl", "No"):
             numeric.add(c)
+        if fields[2] in ("Lu", "Ll", "Lt", "Lm", "Lo", "Nl"):
+            csharp_start.add(c)
+        if fields[2] in ("Lu", "Ll", "Lt", "Lm", "Lo", "Nl", "Nd", "Pc", "Mn", "Mc", "Cf"):
+            csharp_part.add(c)
         if fields[13]:
             simple_lower[c] = int(fields[13], 16)
     tables["kNumeric"] = numeric
+    tables["kCsharpIdentifierStart"] = csharp_start
+    tables["kCsharpIdentifierPart"] = csharp_part
 
     # Only the unconditional entries: the conditional ones are either language rules, which
     # the default conversion leaves out, or Final_Sigma, which needs the surrounding text.
@@ -196,7 +204,7 @@ def main():
         "",
     ]
     for name in ("kWhiteSpace", "kAlphabetic", "kUppercase", "kNumeric", "kCased",
-                 "kCaseIgnorable"):
+                 "kCaseIgnorable", "kCsharpIdentifierStart", "kCsharpIdentifierPart"):
         out.append(f"constexpr Range {name}[] = {{")
         emit_rows(out, [f"{{{hex_cp(a)}, {hex_cp(b)}}}," for a, b in to_ranges(tables[name])])
         out.append("};")
@@ -236,6 +244,8 @@ bool is_uppercase(char32_t c) { return in_table(kUppercase, c); }
 bool is_numeric(char32_t c) { return in_table(kNumeric, c); }
 bool is_cased(char32_t c) { return in_table(kCased, c); }
 bool is_case_ignorable(char32_t c) { return in_table(kCaseIgnorable, c); }
+bool is_csharp_identifier_start(char32_t c) { return in_table(kCsharpIdentifierStart, c); }
+bool is_csharp_identifier_part(char32_t c) { return in_table(kCsharpIdentifierPart, c); }
 
 std::size_t to_lower_full(char32_t c, char32_t out[kMaxLowerLength]) {
   const FullLower* full_end = std::end(kFullLower);

@@ -1,15 +1,22 @@
 #!/usr/bin/env node
 'use strict';
 // Generates each web template under framework versions 1 and 2 with the real command line,
-// installs it against local stand-ins of the framework packages, builds it, and checks the
-// built page in headless Chromium: type a name, submit, and expect the greeting.
+// installs it with each checked package manager against local stand-ins of the framework
+// packages, builds it, and checks the built page in headless Chromium: type a name, submit,
+// and expect the greeting. A pnpm install must exit 0 without a line about ignored build
+// scripts. Then it generates the blazor template for names that .NET must turn into
+// identifiers and checks the project file, the namespace and the configuration's commands.
 //
-//   node tools/verify-templates.js [--kodra-version 1|2] [--keep] [--addon FILE] [KEY...]
+//   node tools/verify-templates.js [--kodra-version 1|2] [--manager NAME]... [--keep]
+//                                  [--addon FILE] [KEY...]
 //
-// KEY limits the run to those templates (default: all thirteen web templates). --addon runs
-// the given build of the add-on instead of the one that bin/create-kodra-app.js loads. --keep
-// leaves the generated projects on disk. The run stops at the first failure and prints a
-// table of what it did; the exit status is 0 only when every check passed.
+// KEY limits the run to those templates (default: all thirteen web templates and blazor).
+// --manager limits it to those managers: npm, pnpm10, pnpm12 (the default three) and deno;
+// pnpm and deno are installed at pinned versions into a cache directory of their own.
+// --addon runs the given build of the add-on instead of the one that
+// bin/create-kodra-app.js loads. --keep leaves the generated projects on disk. The run stops
+// at the first failure and prints a table of what it did; the exit status is 0 only when
+// every check passed.
 const childProcess = require('child_process');
 const fs = require('fs');
 const http = require('http');
@@ -24,6 +31,30 @@ const TEMPLATES = [
 ];
 const VERSIONS = ['1', '2'];
 const PLAYWRIGHT = 'playwright-core@1.66.1';
+// How each checked manager is installed, how it installs a project and runs its scripts,
+// and which manager the generator is told. A pnpm project names the dependencies whose
+// install scripts may run, so a pnpm install must not report ignored builds. deno cannot
+// take the stand-ins as tarballs.
+const MANAGERS = {
+  npm: { generate: 'npm', install: ['install', '--prefer-offline'], run: ['run'] },
+  pnpm10: {
+    generate: 'pnpm', tool: 'pnpm@10.34.10', bin: 'pnpm', install: ['install', '--no-frozen-lockfile'],
+    run: ['run'], buildsAllowed: true,
+  },
+  pnpm12: {
+    generate: 'pnpm', tool: 'pnpm@12.4.2', bin: 'pnpm', install: ['install', '--no-frozen-lockfile'],
+    run: ['run'], buildsAllowed: true,
+  },
+  deno: {
+    generate: 'deno', tool: 'deno@2.9.6', bin: 'deno', install: ['install'], run: ['task'],
+    standInDirectories: true,
+  },
+};
+const DEFAULT_MANAGERS = ['npm', 'pnpm10', 'pnpm12'];
+const IGNORED_BUILDS = /ignored build|IGNORED_BUILDS|approve-builds/i;
+// Project names whose .NET names need work: a leading digit, a space, directories, letters
+// outside ASCII, separators, a dot.
+const BLAZOR_NAMES = ['1app', 'my app', 'a/b/c', 'Ünïcode', 'my-cool_app', 'my.app-2'];
 const CHROMIUM_FLAGS = [
   '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -40,7 +71,7 @@ class CheckFailed extends Error {
 }
 
 function parseArgs(argv) {
-  const options = { versions: VERSIONS, keep: false, addon: undefined, keys: [] };
+  const options = { versions: VERSIONS, managers: [], keep: false, addon: undefined, keys: [] };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
     if (arg === '--keep') {
@@ -49,26 +80,36 @@ function parseArgs(argv) {
       const value = argv[++i];
       if (!VERSIONS.includes(value)) throw new Error(`--kodra-version takes 1 or 2, not ${value}`);
       options.versions = [value];
+    } else if (arg === '--manager') {
+      const value = argv[++i];
+      if (!(value in MANAGERS)) {
+        throw new Error(`--manager takes one of ${Object.keys(MANAGERS).join(', ')}, not ${value}`);
+      }
+      options.managers.push(value);
     } else if (arg === '--addon') {
       if (!argv[i + 1]) throw new Error('--addon takes a file');
       options.addon = path.resolve(argv[++i]);
     } else if (arg === '-h' || arg === '--help') {
       process.stdout.write(
-        'usage: node tools/verify-templates.js [--kodra-version 1|2] [--keep] [--addon FILE] [KEY...]\n');
+        'usage: node tools/verify-templates.js [--kodra-version 1|2] [--manager NAME]... [--keep]\n' +
+        '                                      [--addon FILE] [KEY...]\n');
       process.exit(0);
-    } else if (TEMPLATES.includes(arg)) {
+    } else if (TEMPLATES.includes(arg) || arg === 'blazor') {
       options.keys.push(arg);
     } else {
-      throw new Error(`${arg} is not a web template; known: ${TEMPLATES.join(', ')}`);
+      throw new Error(`${arg} is not a checked template; known: ${TEMPLATES.join(', ')}, blazor`);
     }
   }
-  if (options.keys.length === 0) options.keys = TEMPLATES;
+  if (options.keys.length === 0) options.keys = [...TEMPLATES, 'blazor'];
+  if (options.managers.length === 0) options.managers = DEFAULT_MANAGERS;
   return options;
 }
 
 // Runs a command with its output going to `log`; fails with the last lines of that output.
+// Gives back what the command printed.
 function run(step, command, args, { cwd, log, env }) {
   fs.appendFileSync(log, `\n$ ${command} ${args.join(' ')}\n`);
+  const start = fs.statSync(log).size;
   const out = fs.openSync(log, 'a');
   try {
     const result = childProcess.spawnSync(command, args, {
@@ -86,6 +127,7 @@ function run(step, command, args, { cwd, log, env }) {
   } finally {
     fs.closeSync(out);
   }
+  return fs.readFileSync(log).subarray(start).toString('utf8');
 }
 
 // Child processes must not think an outer package manager started them, and must never
@@ -110,6 +152,13 @@ function packStandIns(dir, log) {
     packs[name] = path.join(dir, made[0]);
   }
   return packs;
+}
+
+// The stand-ins as their directories, for a manager that cannot install a tarball.
+function standInDirectories() {
+  const dirs = {};
+  for (const name of ['api-v1', 'api-v2', 'plugin-opener', 'cli']) dirs[name] = path.join(STAND_INS, name);
+  return dirs;
 }
 
 // Points the framework packages of a generated package.json at the stand-ins, after checking
@@ -206,23 +255,37 @@ function findOnPath(program) {
   return undefined;
 }
 
-// playwright-core only drives the system's Chromium; it is installed once into a cache
-// directory of its own so that the checkout's dependencies stay as they are.
+// The tools the checks need beyond the machine's npm are installed once into a cache
+// directory of their own, so that the checkout's dependencies stay as they are.
+const TOOLS = path.join(os.tmpdir(), 'kodra-verify-tools');
+
+// The directory holding `spec` (name@version), installed there first if it is not.
+function installTool(spec, log) {
+  const dir = path.join(TOOLS, spec.replace(/[@/]/g, '-'));
+  const name = spec.slice(0, spec.lastIndexOf('@'));
+  if (!fs.existsSync(path.join(dir, 'node_modules', name, 'package.json'))) {
+    fs.mkdirSync(dir, { recursive: true });
+    run(`install ${spec}`, 'npm', ['install', '--prefix', dir, '--no-save', '--no-package-lock', spec],
+        { cwd: dir, log, env: QUIET_ENV });
+  }
+  return dir;
+}
+
+// The program that runs `manager`.
+function managerProgram(manager, log) {
+  const { tool, bin } = MANAGERS[manager];
+  if (!tool) return manager;
+  return path.join(installTool(tool, log), 'node_modules', '.bin', bin);
+}
+
+// playwright-core only drives the system's Chromium.
 function loadPlaywright(log) {
   try {
     return require('playwright-core');
   } catch {
     // not installed next to the checkout
   }
-  const dir = path.join(os.tmpdir(), 'kodra-verify-tools');
-  const entry = path.join(dir, 'node_modules', 'playwright-core');
-  if (!fs.existsSync(entry)) {
-    fs.mkdirSync(dir, { recursive: true });
-    run('install playwright-core', 'npm',
-        ['install', '--prefix', dir, '--no-save', '--no-package-lock', PLAYWRIGHT],
-        { cwd: dir, log, env: QUIET_ENV });
-  }
-  return require(entry);
+  return require(path.join(installTool(PLAYWRIGHT, log), 'node_modules', 'playwright-core'));
 }
 
 async function checkPage(browser, url, { key, version }) {
@@ -274,29 +337,36 @@ async function checkPage(browser, url, { key, version }) {
   }
 }
 
-function generatorCommand(options, key, version, name) {
-  const args = ['--yes', '-m', 'npm', '-t', key, '--kodra-version', version, name];
+function generatorCommand(options, manager, key, version, name) {
+  const args = ['--yes', '-m', manager, '-t', key, '--kodra-version', version, name];
   if (options.addon) {
     return ['-e', 'require(process.argv[1]).run(process.argv.slice(2))', options.addon, ...args];
   }
   return [path.join(ROOT, 'bin', 'create-kodra-app.js'), ...args];
 }
 
-async function verify(options, browser, packs, work, key, version) {
-  const name = `verify-${key}-v${version}`;
+function projectName(key, version, manager) {
+  return `verify-${key}-v${version}-${manager}`;
+}
+
+async function verify(options, browser, tools, work, { key, version, manager }) {
+  const name = projectName(key, version, manager);
   const log = path.join(work, `${name}.log`);
   const project = path.join(work, name);
-  run('generate', process.execPath, generatorCommand(options, key, version, name),
-      { cwd: work, log, env: QUIET_ENV });
-  const manifest = useStandIns(project, version, packs);
+  const how = MANAGERS[manager];
+  const env = { ...QUIET_ENV, DENO_NO_UPDATE_CHECK: '1' };
+  run('generate', process.execPath, generatorCommand(options, how.generate, key, version, name),
+      { cwd: work, log, env });
+  const manifest = useStandIns(project, version, how.standInDirectories ? standInDirectories() : tools.packs);
   const scripts = manifest.scripts || {};
-  run('install', 'npm', ['install', '--prefer-offline'], { cwd: project, log, env: QUIET_ENV });
-  if (scripts.check) {
-    run('check', 'npm', ['run', 'check'], { cwd: project, log, env: QUIET_ENV });
+  const program = tools.programs[manager];
+  const installed = run('install', program, how.install, { cwd: project, log, env });
+  const ignored = installed.split('\n').find((line) => IGNORED_BUILDS.test(line));
+  if (how.buildsAllowed && ignored) {
+    throw new CheckFailed('install', `the install reports ignored builds: ${ignored.trim()}`);
   }
-  if (scripts.build) {
-    run('build', 'npm', ['run', 'build'], { cwd: project, log, env: QUIET_ENV });
-  }
+  if (scripts.check) run('check', program, [...how.run, 'check'], { cwd: project, log, env });
+  if (scripts.build) run('build', program, [...how.run, 'build'], { cwd: project, log, env });
   const dist = frontendDist(project, version);
   if (!fs.existsSync(path.join(dist, 'index.html'))) {
     throw new CheckFailed('build', `${path.relative(project, dist)}/index.html was not written`);
@@ -309,53 +379,177 @@ async function verify(options, browser, packs, work, key, version) {
   }
 }
 
+// C# as the language reference defines an identifier: a letter (or letter number) or "_",
+// then letters, digits, connectors, combining marks and format characters; no keyword.
+const CSHARP_IDENTIFIER = /^[\p{L}\p{Nl}_][\p{L}\p{Nl}\p{Nd}\p{Pc}\p{Mn}\p{Mc}\p{Cf}]*$/u;
+const CSHARP_KEYWORDS = new Set(`abstract as base bool break byte case catch char checked class
+  const continue decimal default delegate do double else enum event explicit extern false
+  finally fixed float for foreach goto if implicit in int interface internal is lock long
+  namespace new null object operator out override params private protected public readonly ref
+  return sbyte sealed short sizeof stackalloc static string struct switch this throw true try
+  typeof uint ulong unchecked unsafe ushort using virtual void volatile while`.split(/\s+/));
+
+function isCsharpNamespace(text) {
+  return text.split('.').every((part) => CSHARP_IDENTIFIER.test(part) && !CSHARP_KEYWORDS.has(part));
+}
+
+// The namespace the .NET SDK gives the code of a project file named `name`: it takes the
+// file's name as the root namespace and makes every "."-separated part an identifier, one
+// UTF-16 unit at a time.
+function sdkNamespace(name) {
+  const start = /[\p{L}\p{Nl}_]/u;
+  const part = /[\p{L}\p{Nl}\p{Nd}\p{Pc}\p{Mn}\p{Mc}\p{Cf}]/u;
+  return name.split('.').filter((p) => p !== '').map((p) => {
+    const units = p.split('');
+    const prefix = !start.test(units[0]) && part.test(units[0]) ? '_' : '';
+    return prefix + units.map((u) => (part.test(u) ? u : '_')).join('');
+  }).join('.');
+}
+
+// A stand-in for the dotnet command that fails unless every project file it is given exists,
+// and records its arguments one to a line.
+function fakeDotnet(dir) {
+  const bin = path.join(dir, 'dotnet');
+  fs.writeFileSync(bin, `#!/bin/sh
+for arg in "$@"; do
+  case "$arg" in
+    *.csproj) [ -f "$arg" ] || { echo "no project file: $arg" >&2; exit 3; } ;;
+  esac
+  printf '%s\\n' "$arg" >> "$DOTNET_ARGS"
+done
+`, { mode: 0o755 });
+  return dir;
+}
+
+// The blazor project for one name: one project file in src/, a namespace that is C# and is
+// the one .NET gives that file's code, and configuration commands that reach the file through
+// a shell.
+function verifyBlazor(options, work, name, version, fakeBin) {
+  const dir = path.join(work, `blazor-${BLAZOR_NAMES.indexOf(name)}-v${version}`);
+  fs.mkdirSync(dir);
+  const log = path.join(dir, 'verify.log');
+  run('generate', process.execPath, generatorCommand(options, 'dotnet', 'blazor', version, name),
+      { cwd: dir, log, env: QUIET_ENV });
+  const project = path.join(dir, name);
+  const csproj = fs.readdirSync(path.join(project, 'src')).filter((f) => f.endsWith('.csproj'));
+  if (csproj.length !== 1) throw new CheckFailed('project file', `src/ holds ${csproj.join(', ') || 'none'}`);
+  const fileName = csproj[0].slice(0, -'.csproj'.length);
+  const program = fs.readFileSync(path.join(project, 'src', 'Program.cs'), 'utf8');
+  const imports = fs.readFileSync(path.join(project, 'src', '_Imports.razor'), 'utf8');
+  const used = /^using ([^;]+);$/m.exec(program.split('\n').filter((l) => !l.startsWith('using Microsoft')).join('\n'));
+  const imported = /@using (\S+)\s*$/.exec(imports);
+  if (!used || !imported || used[1] !== imported[1]) {
+    throw new CheckFailed('namespace', `Program.cs uses ${used && used[1]}, _Imports.razor ${imported && imported[1]}`);
+  }
+  const ns = used[1];
+  if (!isCsharpNamespace(ns)) throw new CheckFailed('namespace', `${ns} is no C# namespace`);
+  if (ns !== sdkNamespace(fileName)) {
+    throw new CheckFailed('namespace', `${ns}, but .NET puts the code of ${csproj[0]} in ${sdkNamespace(fileName)}`);
+  }
+  let config;
+  try {
+    config = JSON.parse(fs.readFileSync(path.join(project, 'src-kodra', 'kodra.conf.json'), 'utf8'));
+  } catch (error) {
+    throw new CheckFailed('configuration', error.message);
+  }
+  for (const key of ['beforeDevCommand', 'beforeBuildCommand']) {
+    const recorded = path.join(dir, `${key}.args`);
+    run(key, 'sh', ['-c', config.build[key]], {
+      cwd: project, log, env: { PATH: `${fakeBin}:${process.env.PATH}`, DOTNET_ARGS: recorded },
+    });
+    const args = fs.readFileSync(recorded, 'utf8').split('\n');
+    if (!args.includes(`src/${csproj[0]}`)) {
+      throw new CheckFailed(key, `${config.build[key]} does not pass src/${csproj[0]} as one argument`);
+    }
+  }
+  // Where a C# compiler is at hand (Debian's mono-mcs), it has the last word on the namespace.
+  const mcs = findOnPath('mcs');
+  if (mcs) {
+    fs.writeFileSync(path.join(dir, 'App.cs'), `namespace ${ns} { public class App {} }\n`);
+    fs.writeFileSync(path.join(dir, 'Program.cs'), `using ${ns};\nclass Program { static void Main() { _ = typeof(App); } }\n`);
+    run('C# compiler', mcs, ['-out:check.exe', 'App.cs', 'Program.cs'], { cwd: dir, log, env: {} });
+  }
+  return `${csproj[0]}, namespace ${ns}${mcs ? ', compiled' : ''}`;
+}
+
 function printTable(rows) {
-  const header = ['template', 'version', 'result', 'seconds'];
-  const cells = rows.map((r) => [r.key, r.version, r.result, r.seconds]);
+  const header = ['template', 'version', 'manager', 'result', 'seconds'];
+  const cells = rows.map((r) => [r.key, r.version, r.manager, r.result, r.seconds]);
   const widths = header.map((h, i) => Math.max(h.length, ...cells.map((c) => String(c[i]).length)));
   const line = (values) => values.map((v, i) => String(v).padEnd(widths[i])).join('  ').trimEnd();
   process.stdout.write(`\n${line(header)}\n${line(widths.map((w) => '-'.repeat(w)))}\n`);
   for (const c of cells) process.stdout.write(`${line(c)}\n`);
 }
 
+// Runs `check` for one row of the table; gives back the error that failed it, if any.
+async function step(rows, row, check) {
+  const started = Date.now();
+  process.stdout.write(`${row.key} v${row.version} ${row.manager} ... `);
+  rows.push(row);
+  let failed;
+  try {
+    const detail = await check();
+    row.result = detail ? `ok (${detail})` : 'ok';
+  } catch (error) {
+    row.result = `FAILED (${error.step || 'error'})`;
+    failed = error;
+  }
+  row.seconds = ((Date.now() - started) / 1000).toFixed(0);
+  process.stdout.write(`${row.result}\n`);
+  return failed;
+}
+
 async function main() {
   const options = parseArgs(process.argv.slice(2));
-  const chromium = findOnPath('chromium');
-  if (!chromium) throw new Error('chromium is not on PATH');
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kodra-verify-'));
   const setupLog = path.join(work, 'setup.log');
   process.stdout.write(`working in ${work}\n`);
-  const packs = packStandIns(fs.mkdtempSync(path.join(work, 'packs-')), setupLog);
-  const { chromium: launcher } = loadPlaywright(setupLog);
-  const browser = await launcher.launch({ executablePath: chromium, headless: true,
-                                          args: CHROMIUM_FLAGS });
   const rows = [];
   let failed;
-  try {
-    for (const key of options.keys) {
+
+  const web = options.keys.filter((key) => key !== 'blazor');
+  if (web.length > 0) {
+    const chromium = findOnPath('chromium');
+    if (!chromium) throw new Error('chromium is not on PATH');
+    const tools = {
+      packs: packStandIns(fs.mkdtempSync(path.join(work, 'packs-')), setupLog),
+      programs: Object.fromEntries(options.managers.map((m) => [m, managerProgram(m, setupLog)])),
+    };
+    const { chromium: launcher } = loadPlaywright(setupLog);
+    const browser = await launcher.launch({ executablePath: chromium, headless: true,
+                                            args: CHROMIUM_FLAGS });
+    try {
+      for (const key of web) {
+        for (const version of options.versions) {
+          for (const manager of options.managers) {
+            const row = { key, version, manager };
+            failed = await step(rows, row, () => verify(options, browser, tools, work, row));
+            if (failed) break;
+            if (!options.keep) {
+              fs.rmSync(path.join(work, projectName(key, version, manager)), { recursive: true, force: true });
+            }
+          }
+          if (failed) break;
+        }
+        if (failed) break;
+      }
+    } finally {
+      await browser.close();
+    }
+  }
+
+  if (!failed && options.keys.includes('blazor')) {
+    const fakeBin = fakeDotnet(fs.mkdtempSync(path.join(work, 'bin-')));
+    for (const name of BLAZOR_NAMES) {
       for (const version of options.versions) {
-        const started = Date.now();
-        process.stdout.write(`${key} v${version} ... `);
-        const row = { key, version, result: 'ok', seconds: 0 };
-        rows.push(row);
-        try {
-          await verify(options, browser, packs, work, key, version);
-        } catch (error) {
-          row.result = `FAILED (${error.step || 'error'})`;
-          failed = error;
-        }
-        row.seconds = ((Date.now() - started) / 1000).toFixed(0);
-        process.stdout.write(`${row.result}\n`);
-        if (!options.keep && !failed) {
-          fs.rmSync(path.join(work, `verify-${key}-v${version}`), { recursive: true, force: true });
-        }
+        const row = { key: `blazor "${name}"`, version, manager: 'dotnet' };
+        failed = await step(rows, row, () => verifyBlazor(options, work, name, version, fakeBin));
         if (failed) break;
       }
       if (failed) break;
     }
-  } finally {
-    await browser.close();
   }
+
   printTable(rows);
   if (failed) {
     process.stderr.write(`\n${failed.message}\n(project and log kept in ${work})\n`);

@@ -239,8 +239,8 @@ TEST(EmbeddedAssetsTest, TemplateTreeHoldsExactlyTheSourceFiles) {
 TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   const EmbeddedAssets& store = EmbeddedAssets::templates();
   const std::vector<std::string> paths = listed(store);
-  EXPECT_EQ(paths.size(), 242u);
-  EXPECT_EQ(store.size(), 242u);
+  EXPECT_EQ(paths.size(), 255u);
+  EXPECT_EQ(store.size(), 255u);
 
   std::vector<std::string> assets;
   std::size_t base = 0;
@@ -269,7 +269,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
                                               "styles.css", "svelte.png", "svelte.svg", "vite.svg",
                                               "vue.svg"}));
   EXPECT_EQ(base, 24u);
-  EXPECT_EQ(in_templates, 209u);
+  EXPECT_EQ(in_templates, 222u);
 
   // Each key has one directory, and a directory's name sorts before its "-ts" twin because
   // the walk compares names, not whole paths.
@@ -291,18 +291,19 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   EXPECT_LT(std::find(table.begin(), table.end(), "template-preact-ts/.manifest"),
             std::find(table.begin(), table.end(), "template-preact/.manifest"));
 
-  // One stream per distinct content. 195 is what our own template files give: 47 of the 242
+  // One stream per distinct content. 198 is what our own template files give: 57 of the 255
   // paths repeat a content stored already (the ten identical ".vscode/extensions.json", the
-  // eight identical web "_gitignore" files, the manifests that a template shares with its
-  // "-ts" twin, and so on). Editing a file so that it matches, or stops matching, another
-  // changes this count; the count of distinct contents on disk must change with it.
+  // eight identical web "_gitignore" files, the eleven identical pnpm workspace files of the
+  // Vite templates, the manifests that a template shares with its "-ts" twin, and so on).
+  // Editing a file so that it matches, or stops matching, another changes this count; the
+  // count of distinct contents on disk must change with it.
   std::set<const unsigned char*> streams;
   for (const EmbeddedEntry& entry : store.entries()) streams.insert(entry.stream);
   const std::filesystem::path root = std::filesystem::path(KODRA_SOURCE_DIR) / "templates";
   std::set<std::string> contents;
   for (const std::string& path : paths) contents.insert(read_bytes(root / path));
   EXPECT_EQ(streams.size(), contents.size());
-  EXPECT_EQ(streams.size(), 195u);
+  EXPECT_EQ(streams.size(), 198u);
 }
 
 TEST(EmbeddedAssetsTest, SveltePngIsA128PixelSquarePng) {

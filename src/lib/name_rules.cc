@@ -1,5 +1,7 @@
 #include "lib/name_rules.h"
 
+#include <algorithm>
+
 #include "lib/unicode_tables.h"
 #include "lib/unicode_text.h"
 
@@ -73,6 +75,22 @@ std::string derive_package_name(std::string_view project_name) {
   name.erase(0, start);
   if (name.empty()) return "kodra-app";
   return name;
+}
+
+std::optional<std::string> unwritable_character(std::string_view what, std::string_view value) {
+  // Every character looked for is ASCII, and no byte of a multi-byte UTF-8 sequence is.
+  const auto found = std::find_if(value.begin(), value.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f;
+  });
+  if (found == value.end()) return std::nullopt;
+  std::string message(what);
+  if (*found == '"') return message + " should not include a double quote (\")";
+  if (*found == '\\') return message + " should not include a backslash (\\)";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(*found);
+  return message + " should not include a control character (U+00" + kHex[byte >> 4] +
+         kHex[byte & 0xf] + ")";
 }
 
 std::string default_identifier(std::string_view package_name) {

@@ -4,6 +4,7 @@
 // letters nor digits and pass through the derivation unchanged.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,11 @@ std::string derive_package_name(std::string_view project_name);
 
 // "com." + package name + ".app".
 std::string default_identifier(std::string_view package_name);
+
+// The names end up inside JSON and TOML strings, a C# source and the closing `cd` line, none
+// of which can hold a double quote, a backslash or a control character (U+0000 to U+001F and
+// U+007F) as they stand. The message for the first such character in `value`, which names
+// the value as `what` ("Project name"), or nothing when `value` can be written as it is.
+std::optional<std::string> unwritable_character(std::string_view what, std::string_view value);
 
 }  // namespace kodra

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace kodra {
@@ -83,6 +84,36 @@ TEST(NameRulesTest, DerivePackageName) {
 TEST(NameRulesTest, DerivedNameIsNotAlwaysValid) {
   EXPECT_FALSE(is_valid_package_name(derive_package_name("my!app")));
   EXPECT_TRUE(is_valid_package_name(derive_package_name("123 Foo.Bar")));
+}
+
+TEST(NameRulesTest, UnwritableCharacters) {
+  struct Case {
+    std::string value;
+    std::optional<std::string> message;
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"my app", std::nullopt},
+      {"My App!", std::nullopt},
+      {"a/b/c", std::nullopt},
+      {"\u00dcn\u00efcode \u2603", std::nullopt},
+      {"it's", std::nullopt},
+      {"\u0085\u009b", std::nullopt},  // C1 controls stay: JSON and TOML hold them as they are
+      {"\x7e", std::nullopt},
+      {"say\"hi", "Name should not include a double quote (\")"},
+      {"C:\\Projects", "Name should not include a backslash (\\)"},
+      {"tab\tname", "Name should not include a control character (U+0009)"},
+      {"\x1b[31mred", "Name should not include a control character (U+001B)"},
+      {"line\n", "Name should not include a control character (U+000A)"},
+      {std::string("nul\0", 4), "Name should not include a control character (U+0000)"},
+      {"\x1f", "Name should not include a control character (U+001F)"},
+      {"del\x7f", "Name should not include a control character (U+007F)"},
+      // The first offending character is the one named.
+      {"a\\b\"c", "Name should not include a backslash (\\)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unwritable_character("Name", c.value), c.message) << testing::PrintToString(c.value);
+  }
 }
 
 TEST(NameRulesTest, DefaultIdentifier) {

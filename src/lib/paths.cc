@@ -37,4 +37,17 @@ std::string join_path(std::string_view cwd, std::string_view name) {
   return joined;
 }
 
+std::string directory_name(std::string_view path) {
+  std::vector<std::string_view> kept;
+  for (std::string_view part : components(path)) {
+    if (part == "/" || part == ".") continue;
+    if (part == "..") {
+      if (!kept.empty()) kept.pop_back();
+    } else {
+      kept.push_back(part);
+    }
+  }
+  return kept.empty() ? std::string() : std::string(kept.back());
+}
+
 }  // namespace kodra

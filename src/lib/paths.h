@@ -16,4 +16,10 @@ bool same_path(std::string_view a, std::string_view b);
 // trailing separator.
 std::string join_path(std::string_view cwd, std::string_view name);
 
+// The name of the directory that `path` leads to, as tools that take an output directory
+// name a project after it: the last component once "." components are dropped and each ".."
+// has removed the component before it. Empty for the root and for a relative path that
+// leads no deeper than where it starts.
+std::string directory_name(std::string_view path);
+
 }  // namespace kodra

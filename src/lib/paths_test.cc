@@ -60,5 +60,28 @@ TEST(SamePathTest, JoinedNamesThatStayInTheDirectory) {
   EXPECT_FALSE(same_path(join_path("/home/u", "app"), "/home/u"));
 }
 
+TEST(DirectoryNameTest, LastComponentOfTheResolvedPath) {
+  struct Case {
+    std::string_view path, name;
+  };
+  const Case cases[] = {
+      {"/home/u/app", "app"},
+      {"/home/u/a/b/c", "c"},
+      {"/home/u/app/", "app"},
+      {"/home/u//app/./", "app"},
+      {"/home/u/.", "u"},
+      {"/home/u/a/b/..", "a"},
+      {"/home/u/a/../..", "home"},
+      {"/home/u/my app", "my app"},
+      {"/home/u/..app", "..app"},
+      {"/", ""},
+      {"/..", ""},
+      {"app", "app"},
+      {"./a/b", "b"},
+      {"a/..", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(directory_name(c.path), c.name) << c.path;
+}
+
 }  // namespace
 }  // namespace kodra

@@ -14,6 +14,9 @@ namespace {
 
 using Flow = std::unexpected<Ending>;
 
+constexpr std::string_view kProjectName = "Project name";
+constexpr std::string_view kIdentifier = "Identifier";
+
 Flow ending(const Error& error) { return Flow(Ending::from(error)); }
 
 bool contains(std::span<const PackageManager> managers, PackageManager manager) {
@@ -25,18 +28,36 @@ bool offers(PackageManager manager, Template base) {
   return std::find(offered.begin(), offered.end(), base) != offered.end();
 }
 
-// Step 2: the project name, verbatim from the command line, else the default or typed.
-Result<std::string> project_name(const CommandLineOptions& options, Prompter& prompter) {
-  if (options.project_name) return *options.project_name;
-  if (options.yes) return std::string("kodra-app");
-  return prompter.text("Project name", "kodra-app", nullptr);
+// A validator, and the check of a value given on the command line, that refuse what the
+// project's files cannot hold.
+Prompter::Validator writable(std::string_view what) {
+  return [what](std::string_view text) { return unwritable_character(what, text); };
 }
 
-// Step 3: a valid project name is the package name without a question.
+Result<std::string> checked(std::string_view what, std::string value) {
+  if (std::optional<std::string> refused = unwritable_character(what, value)) {
+    return fail(std::move(*refused));
+  }
+  return value;
+}
+
+// Step 2: the project name, verbatim from the command line, else the default or typed.
+Result<std::string> project_name(const CommandLineOptions& options, Prompter& prompter) {
+  if (options.project_name) return checked(kProjectName, *options.project_name);
+  if (options.yes) return std::string("kodra-app");
+  return prompter.text("Project name", "kodra-app", writable(kProjectName));
+}
+
+// Step 3: a valid project name is the package name without a question. The rule admits none
+// of the characters that files cannot hold, so every package name it passes can be written.
 Result<std::string> package_name(const std::string& project_name, bool yes, Prompter& prompter) {
   if (is_valid_package_name(project_name)) return project_name;
   std::string suggestion = derive_package_name(project_name);
-  if (yes) return suggestion;
+  if (yes) {
+    // Nobody is there to correct a suggestion the rule refuses.
+    if (!is_valid_package_name(suggestion)) return fail(std::string(kPackageNameRejection));
+    return suggestion;
+  }
   return prompter.text("Package name", suggestion,
                        [](std::string_view text) -> std::optional<std::string> {
                          if (is_valid_package_name(text)) return std::nullopt;
@@ -47,10 +68,10 @@ Result<std::string> package_name(const std::string& project_name, bool yes, Prom
 // Step 4.
 Result<std::string> identifier(const CommandLineOptions& options, const std::string& package,
                                Prompter& prompter) {
-  if (options.identifier) return *options.identifier;
+  if (options.identifier) return checked(kIdentifier, *options.identifier);
   std::string fallback = default_identifier(package);
   if (options.yes) return fallback;
-  return prompter.text("Identifier", fallback, nullptr);
+  return prompter.text("Identifier", fallback, writable(kIdentifier));
 }
 
 // Step 5: a non-empty target is used only with --force or a "yes", which is what allows

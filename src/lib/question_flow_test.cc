@@ -109,7 +109,8 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
       "select:Choose your UI template[Vanilla|Vue - (https://vuejs.org/)|Svelte - "
       "(https://svelte.dev/)|React - (https://react.dev/)|Solid - (https://solidjs.com/)|Angular - "
       "(https://angular.dev/)|Preact - (https://preactjs.com/)]";
-  const std::string incompatible = "\x1b[1m\x1b[31merror\x1b[0m: the ";
+  const std::string error = "\x1b[1m\x1b[31merror\x1b[0m: ";
+  const std::string incompatible = error + "the ";
   const FlowCase cases[] = {
       {"yes alone", {"--yes"}, std::nullopt, {}, {},
        "kodra-app|kodra-app|com.kodra-app.app|pnpm|vanilla|2"},
@@ -121,8 +122,30 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
        incompatible + "\x1b[32mvanilla\x1b[0m template is not suppported for the \x1b[32mdotnet"},
       {"yes and dotnet", {"-y", "-m", "dotnet"}, std::nullopt, {}, {},
        incompatible + "\x1b[32mvanilla\x1b[0m template is not suppported for the \x1b[32mdotnet"},
-      {"yes keeps an invalid suggestion", {"-y", "My!App"}, std::nullopt, {}, {},
-       "My!App|my!app|com.my!app.app|pnpm|vanilla|2"},
+      {"yes refuses a suggestion the rule refuses", {"-y", "My!App"}, std::nullopt, {}, {},
+       error + "Package name should only include lowercase alphanumeric character and hyphens "
+               "\"-\" and doesn't start with numbers\n"},
+      {"yes takes a suggestion the rule accepts", {"-y", "My App"}, std::nullopt, {}, {},
+       "My App|my-app|com.my-app.app|pnpm|vanilla|2"},
+      {"a given project name that files cannot hold", {"-y", "say\"hi"}, std::nullopt, {}, {},
+       error + "Project name should not include a double quote (\")\n"},
+      {"a given project name with an escape sequence", {"-y", "\x1b[31mred"}, std::nullopt, {}, {},
+       error + "Project name should not include a control character (U+001B)\n"},
+      {"a given identifier that files cannot hold", {"-y", "--identifier", "com.\\x"},
+       std::nullopt, {}, {}, error + "Identifier should not include a backslash (\\)\n"},
+      {"a typed project name that files cannot hold is asked again",
+       {"--identifier", "i", "-m", "npm", "-t", "vue"},
+       std::nullopt,
+       {"say\"hi", "ok"},
+       {"text:Project name[kodra-app]",
+        "rejected:Project name should not include a double quote (\")"},
+       "ok|ok|i|npm|vue|2"},
+      {"a typed identifier that files cannot hold is asked again",
+       {"a", "-m", "npm", "-t", "vue"},
+       std::nullopt,
+       {"com.a\\pp", ""},
+       {"text:Identifier[com.a.app]", "rejected:Identifier should not include a backslash (\\)"},
+       "a|a|com.a.app|npm|vue|2"},
       {"everything asked",
        {},
        std::nullopt,

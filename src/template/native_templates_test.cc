@@ -3,10 +3,8 @@
 // their manifests hand to the configuration, the version-dependent namespace, and that every
 // rendered source and data file still parses in its own language.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -18,6 +16,7 @@
 
 #include "assets/embedded_assets.h"
 #include "lib/project.h"
+#include "template/external_tools_testing.h"
 #include "template/render_testing.h"
 #include "template/template_tree_testing.h"
 
@@ -25,7 +24,12 @@ namespace kodra {
 namespace {
 
 using testing::JsonValue;
+using testing::kParseDataFiles;
+using testing::kTomlAsJson;
+using testing::on_path;
+using testing::Outcome;
 using testing::ProjectFiles;
+using testing::run_program;
 
 constexpr FrameworkVersion kVersions[] = {FrameworkVersion::kV1, FrameworkVersion::kV2};
 
@@ -89,67 +93,6 @@ struct RenderedOnDisk {
     return paths;
   }
 };
-
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard output and standard error together
-};
-
-std::string shell_quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-Outcome run_program(const std::vector<std::string>& argv) {
-  std::string command;
-  for (const std::string& word : argv) command += shell_quoted(word) + " ";
-  command += "2>&1 </dev/null";
-  Outcome outcome;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return outcome;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, got);
-  int status = pclose(pipe);
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
-bool on_path(const std::string& program) {
-  return run_program({"sh", "-c", "command -v \"$0\"", program}).status == 0;
-}
-
-// Parses every TOML or XML file named on the command line; names each one that fails.
-constexpr const char* kParseDataFiles = R"(
-import sys, tomllib, xml.etree.ElementTree as ElementTree
-failed = 0
-for path in sys.argv[1:]:
-    try:
-        if path.endswith(".toml"):
-            with open(path, "rb") as f:
-                tomllib.load(f)
-        else:
-            ElementTree.parse(path)
-    except Exception as error:
-        print(path + ": " + str(error))
-        failed = 1
-sys.exit(failed)
-)";
-
-// Prints every TOML file named on the command line as one line of JSON.
-constexpr const char* kTomlAsJson = R"(
-import json, sys, tomllib
-for path in sys.argv[1:]:
-    with open(path, "rb") as f:
-        print(json.dumps(tomllib.load(f)))
-)";
 
 JsonValue json_of(const std::string& text, const std::string& what) {
   Result<JsonValue> value = testing::parse_json(text);
@@ -229,6 +172,45 @@ TEST(NativeTemplates, BlazorProjectFileTakesThePascalCaseProjectName) {
     // The namespace the project file implies is the one the sources import.
     EXPECT_NE((*files)["src/Program.cs"].find("\nusing MyCoolApp;\n"), std::string::npos);
     EXPECT_TRUE((*files)["src/_Imports.razor"].ends_with("\n@using MyCoolApp\n"));
+  }
+}
+
+// The project is named after its own directory, as `dotnet new -o` names it; its code lives in
+// the namespace the .NET SDK derives from the project file's name; and the configuration's
+// commands keep the project file one argument.
+TEST(NativeTemplates, BlazorNamesFollowDotnet) {
+  const struct {
+    const char* project_name;
+    const char* project_file;
+    const char* ns;
+    const char* argument;  // the project file as the two commands name it
+  } cases[] = {
+      {"1app", "src/1app.csproj", "_1app", "src/1app.csproj"},
+      {"a/b/c", "src/C.csproj", "C", "src/C.csproj"},
+      {"my cool app", "src/My cool app.csproj", "My_cool_app", "\"src/My cool app.csproj\""},
+      {"my-cool_app", "src/MyCoolApp.csproj", "MyCoolApp", "src/MyCoolApp.csproj"},
+      {"Ünïcode", "src/Ünïcode.csproj", "Ünïcode", "src/Ünïcode.csproj"},
+      {"my.app-2", "src/My.app2.csproj", "My.app2", "src/My.app2.csproj"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project_name);
+    Result<ProjectFiles> files = testing::render_project(Template::kBlazor, PackageManager::kDotnet,
+                                                         FrameworkVersion::kV2, c.project_name);
+    ASSERT_TRUE(files.has_value()) << files.error().to_string();
+    std::vector<std::string> project_files;
+    for (const auto& [path, content] : *files) {
+      if (path.ends_with(".csproj")) project_files.push_back(path);
+    }
+    EXPECT_EQ(project_files, std::vector<std::string>{c.project_file});
+    EXPECT_NE((*files)["src/Program.cs"].find("\nusing " + std::string(c.ns) + ";\n"),
+              std::string::npos);
+    EXPECT_TRUE((*files)["src/_Imports.razor"].ends_with("\n@using " + std::string(c.ns) + "\n"));
+    JsonValue config = json_of((*files)["src-kodra/kodra.conf.json"], "kodra.conf.json");
+    const JsonValue& build = member(config, "build");
+    EXPECT_EQ(build.string_at("beforeDevCommand"),
+              "dotnet watch run --project " + std::string(c.argument));
+    EXPECT_EQ(build.string_at("beforeBuildCommand"),
+              "dotnet publish -c release " + std::string(c.argument) + " -o dist");
   }
 }
 

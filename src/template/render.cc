@@ -3,7 +3,10 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
+#include "lib/paths.h"
 #include "lib/project.h"
+#include "lib/unicode_tables.h"
+#include "lib/unicode_text.h"
 #include "manifest/manifest.h"
 #include "template/file_writer.h"
 #include "template/template.h"
@@ -139,6 +142,55 @@ std::string project_name_pascal_case(std::string_view project_name) {
   return out;
 }
 
+std::string csharp_namespace(std::string_view project_file_name) {
+  std::string out;
+  for (std::size_t start = 0; start <= project_file_name.size();) {
+    std::size_t dot = project_file_name.find('.', start);
+    if (dot == std::string_view::npos) dot = project_file_name.size();
+    const std::string_view part = project_file_name.substr(start, dot - start);
+    start = dot + 1;
+    if (part.empty()) continue;
+    if (!out.empty()) out += '.';
+    for (std::size_t pos = 0; pos < part.size();) {
+      const unicode::Unit unit = unicode::decode_utf8(part, pos);
+      const char32_t c = unit.code;
+      const bool start_char = unit.valid && (c == '_' || unicode::is_csharp_identifier_start(c));
+      const bool part_char = unit.valid && unicode::is_csharp_identifier_part(c);
+      if (pos == 0 && !start_char && part_char) out += '_';
+      if (part_char) {
+        out.append(part.substr(pos, unit.length));
+      } else {
+        out.append(unit.valid && c > 0xFFFF ? "__" : "_");
+      }
+      pos += unit.length;
+    }
+  }
+  return out.empty() ? "_" : out;
+}
+
+std::string project_file_argument(std::string_view project_file_name) {
+  const std::string path = "src/" + std::string(project_file_name) + ".csproj";
+  const bool quote = path.find(' ') != std::string::npos;
+  std::string out;
+  if (quote) out += "\\\"";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  if (quote) out += "\\\"";
+  return out;
+}
+
 lte::Variables ManifestData::variables() const {
   return {
       {"pkg_manager_run_command", pkg_manager_run_command},
@@ -147,6 +199,7 @@ lte::Variables ManifestData::variables() const {
       {"project_name", project_name},
       {"identifier", identifier},
       {"project_name_pascal_case", project_name_pascal_case},
+      {"project_file_argument", project_file_argument},
       {"v1", v1},
       {"v2", v2},
   };
@@ -156,6 +209,7 @@ lte::Variables TemplateData::variables() const {
   return {
       {"project_name", project_name},
       {"project_name_pascal_case", project_name_pascal_case},
+      {"project_namespace", project_namespace},
       {"package_name", package_name},
       {"identifier", identifier},
       {"before_dev_command", before_dev_command},
@@ -220,7 +274,10 @@ Status Template::render(const Project& project, const Directory& into,
   if (!manifest) return fail(std::move(manifest.error()));
 
   const std::string library = lib_name(project.package_name);
-  const std::string pascal = project_name_pascal_case(project.project_name);
+  // A project is named after the directory it lands in, as `dotnet new -o DIR` names it.
+  std::string directory = directory_name(project.target_dir);
+  if (directory.empty()) directory = project.project_name;
+  const std::string pascal = project_name_pascal_case(directory);
   const std::string v1(truth(project.framework_version == FrameworkVersion::kV1));
   const std::string v2(truth(project.framework_version == FrameworkVersion::kV2));
 
@@ -238,6 +295,7 @@ Status Template::render(const Project& project, const Directory& into,
       .project_name = project.project_name,
       .identifier = project.identifier,
       .project_name_pascal_case = pascal,
+      .project_file_argument = project_file_argument(pascal),
       .v1 = v1,
       .v2 = v2,
   };
@@ -258,6 +316,7 @@ Status Template::render(const Project& project, const Directory& into,
   const TemplateData template_data{
       .project_name = project.project_name,
       .project_name_pascal_case = pascal,
+      .project_namespace = csharp_namespace(pascal),
       .package_name = project.package_name,
       .identifier = project.identifier,
       .before_dev_command = std::move(rendered_values[0]),

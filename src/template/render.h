@@ -21,6 +21,17 @@ std::string lib_name(std::string_view package_name);
 // character right after a dropped separator are kept even when they are separators.
 std::string project_name_pascal_case(std::string_view project_name);
 
+// The namespace that the .NET SDK gives the code of a project file named `project_file_name`
+// (without ".csproj"): every "."-separated part, empty ones dropped, made a C# identifier, in
+// which a character C# does not allow there becomes "_" and a first character that may only
+// follow gets a "_" in front. .NET sees a character beyond U+FFFF as two UTF-16 units, neither
+// of them allowed.
+std::string csharp_namespace(std::string_view project_file_name);
+
+// "src/" + `project_file_name` + ".csproj" as one argument of the configuration's commands:
+// in double quotes when it holds a space, and escaped for the JSON string it is written into.
+std::string project_file_argument(std::string_view project_file_name);
+
 // The variables of the manifest's four text values.
 struct ManifestData {
   std::string pkg_manager_run_command;
@@ -29,6 +40,7 @@ struct ManifestData {
   std::string project_name;
   std::string identifier;
   std::string project_name_pascal_case;
+  std::string project_file_argument;
   std::string v1;
   std::string v2;
 
@@ -40,6 +52,7 @@ struct ManifestData {
 struct TemplateData {
   std::string project_name;
   std::string project_name_pascal_case;
+  std::string project_namespace;
   std::string package_name;
   std::string identifier;
   std::string before_dev_command;

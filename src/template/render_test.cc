@@ -63,6 +63,51 @@ TEST(RenderNamesTest, ProjectNamePascalCase) {
   for (const Case& c : cases) EXPECT_EQ(project_name_pascal_case(c.name), c.pascal) << c.name;
 }
 
+// As the .NET SDK names the namespace of a project file: the Pascal-case names of "1app",
+// "my app", "a.b" and so on.
+TEST(RenderNamesTest, CsharpNamespace) {
+  struct Case {
+    const char* file_name;
+    const char* ns;
+  } cases[] = {
+      {"KodraApp", "KodraApp"},
+      {"1app", "_1app"},
+      {"My app", "My_app"},
+      {"My.app", "My.app"},
+      {"A.1b", "A._1b"},
+      {"a..b.", "a.b"},
+      {"-x", "_x"},
+      {"_x", "_x"},
+      {"My$app!", "My_app_"},
+      {"Ünïcode", "Ünïcode"},   // letters outside ASCII stay
+      {"ⅻx", "ⅻx"},             // a letter number may come first
+      {"٣x", "_٣x"},            // a digit may not, ASCII or not
+      {"\u0301x", "_\u0301x"},  // nor may a combining mark
+      {"a‿b", "a‿b"},           // a connector inside stays
+      {"🚀app", "__app"},        // two UTF-16 units, neither allowed
+      {"a·b", "a_b"},           // other punctuation becomes "_"
+      {"app\xff", "app_"},      // so does a byte that is no UTF-8
+      {"", "_"},
+      {"...", "_"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(csharp_namespace(c.file_name), c.ns) << c.file_name;
+}
+
+// The argument stands inside a JSON string: its own double quotes are written escaped.
+TEST(RenderNamesTest, ProjectFileArgument) {
+  struct Case {
+    const char* file_name;
+    const char* argument;
+  } cases[] = {
+      {"KodraApp", "src/KodraApp.csproj"},   {"My app", "\\\"src/My app.csproj\\\""},
+      {"1app", "src/1app.csproj"},           {"Ünïcode", "src/Ünïcode.csproj"},
+      {"a\"b\\c", "src/a\\\"b\\\\c.csproj"}, {"tab\there", "src/tab\\u0009here.csproj"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(project_file_argument(c.file_name), c.argument) << c.file_name;
+  }
+}
+
 TEST(RenderNamesTest, OutputNameRules) {
   const auto npm = PackageManager::kNpm;
   const auto cargo = PackageManager::kCargo;
@@ -238,15 +283,15 @@ TEST(RenderTest, VariableMapsHoldExactlyTheirNames) {
     for (const auto& [name, value] : variables) out.insert(name);
     return out;
   };
-  EXPECT_EQ(
-      names(ManifestData{}.variables()),
-      (std::set<std::string>{"pkg_manager_run_command", "lib_name", "package_name", "project_name",
-                             "identifier", "project_name_pascal_case", "v1", "v2"}));
+  EXPECT_EQ(names(ManifestData{}.variables()),
+            (std::set<std::string>{"pkg_manager_run_command", "lib_name", "package_name",
+                                   "project_name", "identifier", "project_name_pascal_case",
+                                   "project_file_argument", "v1", "v2"}));
   EXPECT_EQ(names(TemplateData{}.variables()),
-            (std::set<std::string>{"project_name", "project_name_pascal_case", "package_name",
-                                   "identifier", "before_dev_command", "before_build_command",
-                                   "dev_url", "frontend_dist", "with_global_kodra", "lib_name",
-                                   "styles", "v1", "v2"}));
+            (std::set<std::string>{"project_name", "project_name_pascal_case", "project_namespace",
+                                   "package_name", "identifier", "before_dev_command",
+                                   "before_build_command", "dev_url", "frontend_dist",
+                                   "with_global_kodra", "lib_name", "styles", "v1", "v2"}));
 }
 
 // Distinct project, package and identifier values, so that a value taken from the wrong
@@ -267,21 +312,22 @@ TEST(RenderTest, EveryVariableCarriesItsOwnValue) {
     SCOPED_TRACE(std::string(c.manager.name()) + " " + std::string(c.version.tag()));
     ScratchDir dir;
     Project project =
-        make_project(Template::kPreact, c.manager, c.version, dir.path(), "my-cool_app");
+        make_project(Template::kPreact, c.manager, c.version, dir.path(), "1my-cool app");
     project.package_name = "pkg-name";
     project.identifier = "com.example.id";
     ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
     const std::string v = std::string(c.v1) + " " + c.v2;
     EXPECT_EQ(read_file(project.target_dir + "/all.txt"),
-              "project_name=my-cool_app\n"
-              "project_name_pascal_case=MyCoolApp\n"
+              "project_name=1my-cool app\n"
+              "project_name_pascal_case=1myCool app\n"
+              "project_namespace=_1myCool_app\n"
               "package_name=pkg-name\n"
               "identifier=com.example.id\n"
               "before_dev_command=" +
                   std::string(c.run_command) +
                   " pkg_name_lib\n"
-                  "before_build_command=pkg-name my-cool_app\n"
-                  "dev_url=com.example.id MyCoolApp\n"
+                  "before_build_command=pkg-name 1my-cool app\n"
+                  "dev_url=com.example.id 1myCool app \\\"src/1myCool app.csproj\\\"\n"
                   "frontend_dist=" +
                   v +
                   "\n"
@@ -418,16 +464,16 @@ TEST(RenderTest, MissingAssetFailsAfterTheTemplateFiles) {
 
 TEST(RenderTest, RenderedNameWithSlashGetsNoDirectoryOfItsOwn) {
   ScratchDir dir;
-  Project project = make_project(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2,
-                                 dir.path(), "a/b");
-  project.target_dir = dir.path() + "/project";
+  Project project =
+      make_project(Template::kVanillaTs, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
+  project.identifier = "a/b";
   EXPECT_EQ(error_of(project.template_.render(project, fixture_store_render())),
             "No such file or directory (os error 2)");
-  EXPECT_FALSE(std::filesystem::exists(project.target_dir + "/A"));
+  EXPECT_FALSE(std::filesystem::exists(project.target_dir + "/a"));
 
-  ASSERT_TRUE(std::filesystem::create_directory(project.target_dir + "/A"));
+  ASSERT_TRUE(std::filesystem::create_directory(project.target_dir + "/a"));
   ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
-  EXPECT_EQ(read_file(project.target_dir + "/A/b.txt"), "a/b\nbody { color: red; }\n");
+  EXPECT_EQ(read_file(project.target_dir + "/a/b.txt"), "named by the identifier\n");
 }
 
 TEST(RenderTest, UnwritableDirectoryFailsWithTheSystemReason) {

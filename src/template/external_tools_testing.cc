@@ -1,0 +1,67 @@
+#include "template/external_tools_testing.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+namespace kodra::testing {
+
+namespace {
+
+std::string shell_quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
+Outcome run_program(const std::vector<std::string>& argv) {
+  std::string command;
+  for (const std::string& word : argv) command += shell_quoted(word) + " ";
+  command += "2>&1 </dev/null";
+  Outcome outcome;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return outcome;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, got);
+  int status = pclose(pipe);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+bool on_path(const std::string& program) {
+  return run_program({"sh", "-c", "command -v \"$0\"", program}).status == 0;
+}
+
+const char kParseDataFiles[] = R"(
+import sys, tomllib, xml.etree.ElementTree as ElementTree
+failed = 0
+for path in sys.argv[1:]:
+    try:
+        if path.endswith(".toml"):
+            with open(path, "rb") as f:
+                tomllib.load(f)
+        else:
+            ElementTree.parse(path)
+    except Exception as error:
+        print(path + ": " + str(error))
+        failed = 1
+sys.exit(failed)
+)";
+
+const char kTomlAsJson[] = R"(
+import json, sys, tomllib
+for path in sys.argv[1:]:
+    with open(path, "rb") as f:
+        print(json.dumps(tomllib.load(f)))
+)";
+
+}  // namespace kodra::testing
