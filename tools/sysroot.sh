@@ -94,3 +94,4 @@ rm -rf "$dir"
 mv "$work" "$dir"
 rm -f "$log"
 touch "$dir/.complete"
+echo "sysroot.sh: $dir made in $SECONDS s" >&2
