@@ -21,6 +21,7 @@ const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
+const { formatTable } = require('./table.js');
 
 const ROOT = path.join(__dirname, '..');
 const STAND_INS = path.join(ROOT, 'test', 'stand-ins');
@@ -347,12 +348,8 @@ async function checkRow(row, work, registry) {
 }
 
 function printTable(rows) {
-  const header = ['manager', 'command', 'result', 'seconds'];
   const cells = rows.map((r) => [r.label, [...r.command, ...r.args].join(' '), r.result, r.seconds]);
-  const widths = header.map((h, i) => Math.max(h.length, ...cells.map((c) => String(c[i]).length)));
-  const line = (values) => values.map((v, i) => String(v).padEnd(widths[i])).join('  ').trimEnd();
-  process.stdout.write(`\n${line(header)}\n${line(widths.map((w) => '-'.repeat(w)))}\n`);
-  for (const c of cells) process.stdout.write(`${line(c)}\n`);
+  process.stdout.write(`\n${formatTable(['manager', 'command', 'result', 'seconds'], cells)}`);
 }
 
 async function main() {
