@@ -64,7 +64,9 @@ mkdir -p "$(dirname "$dir")"
 log="$work.log"
 echo "sysroot.sh: Debian 11 $arch root in $dir (log: $log)" >&2
 if [[ $arch == "$(dpkg --print-architecture)" ]]; then
-  debootstrap --variant=minbase --include="$packages" "$suite" "$work" "$mirror" >"$log" 2>&1 || {
+  # In a mount namespace of its own: what the installation mounts inside the root ends
+  # with it, even when it is cut short.
+  unshare --mount debootstrap --variant=minbase --include="$packages" "$suite" "$work" "$mirror" >"$log" 2>&1 || {
     tail -n 20 "$log" >&2
     exit 1
   }
