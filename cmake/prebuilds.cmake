@@ -34,6 +34,8 @@ foreach(platform ${KODRA_PREBUILT_PLATFORMS})
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target create_kodra_app
     INSTALL_COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/create_kodra_app.node
                     "${CMAKE_SOURCE_DIR}/prebuilds/${platform}/create_kodra_app.node"
+    # Only on demand: the development build needs neither the roots nor the network.
+    EXCLUDE_FROM_ALL TRUE
     # The inner build knows its own sources; it runs every time and finds what changed.
     BUILD_ALWAYS TRUE
     # One inner build at a time: each already keeps every core busy.

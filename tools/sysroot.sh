@@ -21,6 +21,11 @@ suite=bullseye
 packages=libc6-dev,zlib1g-dev
 
 if [[ -f "$dir/.complete" ]]; then exit 0; fi
+# One run at a time per root; a run that waited finds the root made.
+mkdir -p "$(dirname "$dir")"
+exec 9>"$dir.lock"
+flock 9
+if [[ -f "$dir/.complete" ]]; then exit 0; fi
 
 # The first archive of plain Debian packages among apt's sources (one-line and deb822
 # forms), skipping the security archive, which carries no installer base.
@@ -60,7 +65,6 @@ command -v debootstrap >/dev/null || {
 
 work="$dir.partial"
 rm -rf "$work"
-mkdir -p "$(dirname "$dir")"
 log="$work.log"
 echo "sysroot.sh: Debian 11 $arch root in $dir (log: $log)" >&2
 if [[ $arch == "$(dpkg --print-architecture)" ]]; then
