@@ -5,7 +5,6 @@
 //
 // The facts about the system are parameters, so that tests can stand in for one that this
 // machine is not; they default to the running process.
-const { spawnSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
@@ -13,9 +12,10 @@ const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer';
 
 class AddonMissingError extends Error {}
 
-// The musl loader, run without arguments, names its version on standard error.
+// The musl loader, run without arguments, names its version on standard error. (Node's
+// child_process module is loaded here only: at start-up it would cost every run.)
 function muslVersion(loader) {
-  const result = spawnSync(loader, [], { encoding: 'utf8', timeout: 5000 });
+  const result = require('child_process').spawnSync(loader, [], { encoding: 'utf8', timeout: 5000 });
   const match = /Version (\S+)/.exec(result.stderr || '');
   return match ? match[1] : undefined;
 }
