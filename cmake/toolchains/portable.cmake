@@ -52,6 +52,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(KODRA_PORTABLE ON)
+# Put before every C++ source: holds the C++ library's headers to what glibc 2.28 offers.
+set(KODRA_CXX_PRELUDE "${CMAKE_CURRENT_LIST_DIR}/glibc-2.28.h")
 set(KODRA_ZLIB_ARCHIVE "${KODRA_SYSROOT}/usr/lib/${KODRA_TRIPLE}/libz.a")
 # What the add-on links instead of the compiler's default libraries. The compiler's own
 # directory holds no libgcc_s.so.1, so the name finds the root's.
