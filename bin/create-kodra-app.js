@@ -18,8 +18,10 @@ function binName(manager) {
       return 'npm create kodra-app --';
     case 'pnpm':
     case 'yarn':
-    case 'bun':
       return `${manager} create kodra-app`;
+    // `bun create` keeps short options such as -t for itself; bunx passes every option on.
+    case 'bun':
+      return 'bunx create-kodra-app';
     case 'deno':
       return 'deno run -A npm:create-kodra-app';
     default:
@@ -37,5 +39,9 @@ try {
   }
   throw error;
 }
+// npm needs a `--` before the arguments of `npm create`, and users type it out of habit
+// elsewhere, where pnpm, yarn, bun and deno pass it on: one leading `--` is no argument.
+const args = process.argv.slice(2);
+if (args[0] === '--') args.shift();
 const manager = detectManager();
-addon.run(process.argv.slice(2), binName(manager), manager);
+addon.run(args, binName(manager), manager);

@@ -1,25 +1,84 @@
 'use strict';
-// Finds the compiled add-on: a checkout's own build first, then the prebuilt copy that the
-// published package carries.
+// Finds and loads the compiled add-on: a checkout's own build first, then the prebuilt copy
+// that the published package carries for this platform. When neither can serve, the error
+// says in one line what this system is and which systems the package runs on.
+//
+// The facts about the system are parameters, so that tests can stand in for one that this
+// machine is not; they default to the running process.
 const fs = require('fs');
 const path = require('path');
 
-const root = path.join(__dirname, '..');
-const candidates = [
-  path.join(root, 'build', 'create_kodra_app.node'),
-  path.join(root, 'prebuilds', `${process.platform}-${process.arch}`, 'create_kodra_app.node'),
-];
+const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer';
 
 class AddonMissingError extends Error {}
 
-function loadAddon() {
-  const found = candidates.find((file) => fs.existsSync(file));
-  if (!found) {
-    throw new AddonMissingError(
-      `create-kodra-app: the native add-on is not built for ${process.platform}-${process.arch}; ` +
-        'run `npm install` in the checkout to build it');
-  }
-  return require(found);
+// The musl loader, run without arguments, names its version on standard error. (Node's
+// child_process module is loaded here only: at start-up it would cost every run.)
+function muslVersion(loader) {
+  const result = require('child_process').spawnSync(loader, [], { encoding: 'utf8', timeout: 5000 });
+  const match = /Version (\S+)/.exec(result.stderr || '');
+  return match ? match[1] : undefined;
 }
 
-module.exports = { loadAddon, AddonMissingError, candidates };
+// The C library of this process, as { family, version }; either may be undefined. Node's
+// diagnostic report knows it but takes a while to write, so it is asked only when the
+// add-on cannot be used.
+function hostLibc() {
+  let report = {};
+  try {
+    report = process.report.getReport();
+  } catch {
+    return {};
+  }
+  const glibc = report.header && report.header.glibcVersionRuntime;
+  if (glibc) return { family: 'glibc', version: glibc };
+  const loader = (report.sharedObjects || []).find((file) => /^ld-musl-/.test(path.basename(file)));
+  if (loader) return { family: 'musl', version: muslVersion(loader) };
+  return {};
+}
+
+// "linux, x64, glibc 2.36": the operating system, the processor and the C library.
+function describeSystem({ platform, arch, libc }) {
+  const { family, version } = libc;
+  const clib = family ? [family, version].filter(Boolean).join(' ') : 'unknown C library';
+  return `${platform}, ${arch}, ${clib}`;
+}
+
+// Loads the add-on or throws an AddonMissingError whose message is one line.
+//   root      the directory holding build/ and prebuilds/
+//   platform, arch   as process.platform and process.arch name them
+//   libc      a function giving { family, version } of the C library
+//   load      loads a .node file (require)
+function loadAddon({
+  root = path.join(__dirname, '..'),
+  platform = process.platform,
+  arch = process.arch,
+  libc = hostLibc,
+  load = require,
+} = {}) {
+  const candidates = [
+    path.join(root, 'build', 'create_kodra_app.node'),
+    path.join(root, 'prebuilds', `${platform}-${arch}`, 'create_kodra_app.node'),
+  ];
+  const system = () => describeSystem({ platform, arch, libc: libc() });
+  const supported = `the package runs on ${SUPPORTED}`;
+
+  const found = candidates.find((file) => fs.existsSync(file));
+  if (!found) {
+    if (fs.existsSync(path.join(root, 'CMakeLists.txt'))) {
+      throw new AddonMissingError(
+        `create-kodra-app: the native add-on is not built for ${platform}-${arch}; ` +
+          'run `npm install` in the checkout to build it');
+    }
+    throw new AddonMissingError(`create-kodra-app: this system (${system()}) is not supported; ${supported}`);
+  }
+  try {
+    return load(found);
+  } catch (error) {
+    const reason = String((error && error.message) || error).split('\n')[0];
+    throw new AddonMissingError(
+      `create-kodra-app: the add-on does not load on this system (${system()}): ${reason}; ${supported}`);
+  }
+}
+
+module.exports = { loadAddon, AddonMissingError, describeSystem };

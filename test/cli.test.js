@@ -42,7 +42,7 @@ test('help goes to standard output with the invoked name', () => {
     { agent: 'pnpm/9.1.0 npm/? node/v20.11.0 linux x64', bin: 'pnpm create kodra-app' },
     { agent: 'npm/10.2.0 node/v20.11.0 linux x64 workspaces/false', bin: 'npm create kodra-app --' },
     { agent: 'yarn/1.22.22 npm/? node/v20.11.0 linux x64', bin: 'yarn create kodra-app' },
-    { agent: 'bun/1.1.30 npm/? node/v22.6.0 linux x64', bin: 'bun create kodra-app' },
+    { agent: 'bun/1.1.30 npm/? node/v22.6.0 linux x64', bin: 'bunx create-kodra-app' },
     { agent: 'deno/2.0.0 npm/? deno/2.0.0 linux x86_64', bin: 'deno run -A npm:create-kodra-app' },
     { agent: 'something/1.0', bin: 'create-kodra-app' },
     { agent: '', bin: 'create-kodra-app' },

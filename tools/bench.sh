@@ -2,12 +2,20 @@
 # Times whole processes side by side: the Node.js start-up floor, a `--yes` run of the
 # scaffolder with and without the probed tools on PATH, the same probes run by a plain
 # shell, and create-vite for comparison. Prints the median of each and its ratio to the
-# floor. Run on demand (not part of the tests):  tools/bench.sh [ROUNDS]
+# floor, and the median ratio of the bare-PATH run to the floor over rounds that time the
+# two back to back. Run on demand (not part of the tests):  tools/bench.sh [--prebuilt] [ROUNDS]
 #
-# Needs a built add-on (the launcher loads build/create_kodra_app.node) and, for the
-# create-vite row, npm with access to its package source; without it that row is skipped.
+# Needs a built add-on (the launcher loads build/create_kodra_app.node; with --prebuilt, the
+# add-on that the package ships for this platform, from prebuilds/, as an installed package
+# finds it) and, for the create-vite row, npm with access to its package source; without it
+# that row is skipped.
 set -euo pipefail
 
+PREBUILT=0
+if [[ ${1:-} == --prebuilt ]]; then
+  PREBUILT=1
+  shift
+fi
 ROUNDS=${1:-15}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 LAUNCHER="$ROOT/bin/create-kodra-app.js"
@@ -27,6 +35,20 @@ trap 'rm -rf "$WORK"' EXIT
 # A PATH on which no probed tool exists at all: node is started by its full path, so the
 # launcher needs nothing from PATH, and every probe fails to start.
 mkdir -p "$WORK/no-tools"
+
+if ((PREBUILT)); then
+  platform=$("$NODE" -p 'process.platform + "-" + process.arch')
+  addon="$ROOT/prebuilds/$platform/create_kodra_app.node"
+  [[ -f $addon ]] || {
+    echo "bench: no $addon; build it with: cmake --build build --target prebuilds" >&2
+    exit 1
+  }
+  # The package's layout, without the checkout's build/ that the launcher would prefer.
+  mkdir -p "$WORK/package/prebuilds/$platform"
+  cp -r "$ROOT/bin" "$WORK/package/"
+  cp "$addon" "$WORK/package/prebuilds/$platform/"
+  LAUNCHER="$WORK/package/bin/create-kodra-app.js"
+fi
 
 now_ns() { date +%s%N; }
 
@@ -52,16 +74,46 @@ measure() {
     echo $(((end - start) / 1000)) >>"$samples"
     rm -rf "$dir"
   done
-  MEDIAN[$label]=$(sort -n "$samples" | awk '{ v[NR] = $1 } END {
-    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f", m / 1000 }')
+  MEDIAN[$label]=$(median "$samples" 1000 1)
 }
 
-echo "rounds: $ROUNDS, node $("$NODE" -v)"
+# median FILE DIVISOR DECIMALS: the median of the numbers in FILE, divided by DIVISOR.
+median() {
+  sort -n "$1" | awk -v d="$2" -v p="$3" '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.*f", p, m / d }'
+}
+
+# The bare-PATH run against the floor in pairs: each round times `node -e 0` and then the
+# run back to back, so that both meet the same load on the machine; records the median of
+# the rounds' ratios.
+paired() {
+  local ratios="$WORK/ratios"
+  : >"$ratios"
+  local i dir start middle end
+  for ((i = 0; i < ROUNDS; i++)); do
+    dir="$WORK/run/pair-$i"
+    mkdir -p "$dir"
+    start=$(now_ns)
+    (cd "$dir" && "$NODE" -e 0 </dev/null >/dev/null 2>&1)
+    middle=$(now_ns)
+    (cd "$dir" && env PATH="$WORK/no-tools" "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app </dev/null >/dev/null 2>&1) || {
+      echo "bench: the paired run failed in round $i" >&2
+      return 1
+    }
+    end=$(now_ns)
+    echo $(((end - middle) * 10000 / (middle - start))) >>"$ratios"
+    rm -rf "$dir"
+  done
+  PAIRED=$(median "$ratios" 10000 2)
+}
+
+echo "rounds: $ROUNDS, node $("$NODE" -v), add-on: $( ((PREBUILT)) && echo "prebuilt ($addon)" || echo "build/")"
 
 measure floor "$NODE" -e 0
 measure kodra-bare-path env PATH="$WORK/no-tools" "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
 measure kodra-real-path "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
 measure shell-probes sh -c "{ $PROBES; } >/dev/null 2>&1; true"
+paired
 
 VITE_DIR="$WORK/vite"
 mkdir -p "$VITE_DIR"
@@ -78,6 +130,7 @@ for label in floor kodra-bare-path kodra-real-path shell-probes create-vite; do
   printf '%-18s %12s %10s\n' "$label" "${MEDIAN[$label]}" \
     "$(awk -v a="${MEDIAN[$label]}" -v b="${MEDIAN[floor]}" 'BEGIN { printf "%.2f", a / b }')"
 done
+printf '\npaired rounds, kodra-bare-path / floor: median %s\n' "$PAIRED"
 real=${MEDIAN[kodra-real-path]}
 bare=${MEDIAN[kodra-bare-path]}
 shell=${MEDIAN[shell-probes]}

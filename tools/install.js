@@ -1,26 +1,13 @@
 'use strict';
-// `npm install`: in a checkout, configures and builds the add-on with CMake and Ninja. In
-// the published package a prebuilt add-on for this platform is already there, and then
-// nothing is built. `--prebuild` also copies the add-on into
-// prebuilds/ so that `npm pack` ships it.
+// `npm install` in a checkout (the `prepare` script): configures and builds the add-on
+// (build/create_kodra_app.node) with CMake and Ninja. `--prebuild` (before `npm pack`) also
+// builds the add-ons that the package ships, one per platform, into prebuilds/. The
+// published package runs no script: it carries those add-ons and needs nothing built.
 const { spawnSync } = require('child_process');
-const fs = require('fs');
 const path = require('path');
 
 const root = path.join(__dirname, '..');
 const args = new Set(process.argv.slice(2));
-const prebuilt = path.join(root, 'prebuilds', `${process.platform}-${process.arch}`, 'create_kodra_app.node');
-const checkout = fs.existsSync(path.join(root, 'CMakeLists.txt'));
-
-function prebuiltFits() {
-  if (!fs.existsSync(prebuilt)) return false;
-  try {
-    require(prebuilt);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 function run(command, commandArgs) {
   // Build chatter goes to standard error, so that `npm pack --json` keeps a clean standard output.
@@ -32,20 +19,7 @@ function run(command, commandArgs) {
   if (result.status !== 0) process.exit(result.status ?? 1);
 }
 
-if (!checkout) {
-  if (!prebuiltFits()) {
-    console.error(`create-kodra-app: no prebuilt add-on fits ${process.platform}-${process.arch}; ` +
-      'build it from a checkout of the sources');
-  }
-  process.exit(0);
-}
-
-
 const build = path.join(root, 'build');
 run('cmake', ['-S', '.', '-B', build, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release']);
 run('cmake', ['--build', build, '--target', 'create_kodra_app']);
-
-if (args.has('--prebuild')) {
-  fs.mkdirSync(path.dirname(prebuilt), { recursive: true });
-  fs.copyFileSync(path.join(build, 'create_kodra_app.node'), prebuilt);
-}
+if (args.has('--prebuild')) run('cmake', ['--build', build, '--target', 'prebuilds']);

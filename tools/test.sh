@@ -1,21 +1,49 @@
 #!/usr/bin/env bash
 # Every test, from nothing: the unit tests in the release build and again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short fixed run of each fuzz target,
-# and the end-to-end tests that drive the real launcher.
+# the add-ons that the package ships, and the end-to-end tests that drive the real launcher
+# and run the packed add-ons on Debian 11 (arm64 under emulation). Ends with the time that
+# each part took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
+# part LABEL: ends the running part, noting its time, and starts the next one.
+timings=()
+part_name=
+part() {
+  if [[ -n $part_name ]]; then
+    timings+=("$(printf 'time: %-36s %4d s' "$part_name" $((SECONDS - part_start)))")
+  fi
+  part_name=$1
+  part_start=$SECONDS
+}
+trap 'part ""; printf "%s\n" "" "${timings[@]}"' EXIT
+
+# The Debian 11 roots come over the network; they are made while the first builds compile.
+bash tools/sysroot.sh amd64 build-sysroots/linux-x64 &
+roots=($!)
+bash tools/sysroot.sh arm64 build-sysroots/linux-arm64 &
+roots+=($!)
+
+part "release build and unit tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+part "sanitizer build and unit tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKODRA_SANITIZE=ON
 cmake --build build-asan --target unit_tests
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
+part "fuzz targets"
 if [ -x tools/fuzz.sh ] || [ -f tools/fuzz.sh ]; then
   bash tools/fuzz.sh "${KODRA_FUZZ_RUNS:-50000}"
 fi
 
+part "shipped add-ons (after the roots)"
+for pid in "${roots[@]}"; do wait "$pid"; done
+cmake --build build --target prebuilds
+
+part "end-to-end tests"
 node --test --test-concurrency="$jobs" test/*.test.js

@@ -22,6 +22,7 @@ const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
+const { formatTable } = require('./table.js');
 
 const ROOT = path.join(__dirname, '..');
 const STAND_INS = path.join(ROOT, 'test', 'stand-ins');
@@ -473,12 +474,8 @@ function verifyBlazor(options, work, name, version, fakeBin) {
 }
 
 function printTable(rows) {
-  const header = ['template', 'version', 'manager', 'result', 'seconds'];
   const cells = rows.map((r) => [r.key, r.version, r.manager, r.result, r.seconds]);
-  const widths = header.map((h, i) => Math.max(h.length, ...cells.map((c) => String(c[i]).length)));
-  const line = (values) => values.map((v, i) => String(v).padEnd(widths[i])).join('  ').trimEnd();
-  process.stdout.write(`\n${line(header)}\n${line(widths.map((w) => '-'.repeat(w)))}\n`);
-  for (const c of cells) process.stdout.write(`${line(c)}\n`);
+  process.stdout.write(`\n${formatTable(['template', 'version', 'manager', 'result', 'seconds'], cells)}`);
 }
 
 // Runs `check` for one row of the table; gives back the error that failed it, if any.

@@ -1,0 +1,107 @@
+'use strict';
+// The launcher in front of the add-on: which add-on it loads, the one line it prints on a
+// system that the package cannot serve, and the leading `--` it drops.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { root, pinnedEnv, runCli, tempDir } = require('./helpers.js');
+const { loadAddon, AddonMissingError } = require('../bin/load-addon.js');
+
+const SUPPORTED = 'the package runs on Linux on x64 or arm64 with glibc 2.28 or newer';
+
+// A package directory as a registry installs it, with a prebuilt file for each platform named.
+function packageRoot(platforms) {
+  const dir = tempDir('kodra-launcher-');
+  for (const platform of platforms) {
+    fs.mkdirSync(path.join(dir, 'prebuilds', platform), { recursive: true });
+    fs.writeFileSync(path.join(dir, 'prebuilds', platform, 'create_kodra_app.node'), 'not an add-on\n'.repeat(300));
+  }
+  return dir;
+}
+
+test('a system that the package cannot serve gets one line naming it and the supported ones', () => {
+  const glibc = (version) => () => ({ family: 'glibc', version });
+  const refuse = (message) => () => {
+    throw new Error(`${message}\nRequire stack:\n- somewhere`);
+  };
+  const cases = [
+    // What each system's loader says of the add-on, as it would say it.
+    { label: 'musl', platform: 'linux', arch: 'x64', libc: () => ({ family: 'musl', version: '1.2.5' }),
+      load: refuse('Error loading shared library libc.so.6: No such file or directory'),
+      line: 'the add-on does not load on this system (linux, x64, musl 1.2.5): Error loading shared library ' +
+        `libc.so.6: No such file or directory; ${SUPPORTED}` },
+    { label: 'musl of unknown version', platform: 'linux', arch: 'arm64', libc: () => ({ family: 'musl' }),
+      load: refuse('Error relocating create_kodra_app.node: __xstat: symbol not found'),
+      line: 'the add-on does not load on this system (linux, arm64, musl): Error relocating ' +
+        `create_kodra_app.node: __xstat: symbol not found; ${SUPPORTED}` },
+    { label: 'old glibc', platform: 'linux', arch: 'x64', libc: glibc('2.27'),
+      load: refuse("/lib/x86_64-linux-gnu/libc.so.6: version `GLIBC_2.28' not found"),
+      line: 'the add-on does not load on this system (linux, x64, glibc 2.27): /lib/x86_64-linux-gnu/libc.so.6: ' +
+        `version \`GLIBC_2.28' not found; ${SUPPORTED}` },
+    { label: 'another processor', platform: 'linux', arch: 's390x', libc: glibc('2.39'),
+      line: `this system (linux, s390x, glibc 2.39) is not supported; ${SUPPORTED}` },
+    { label: 'another system', platform: 'darwin', arch: 'arm64', libc: () => ({}),
+      line: `this system (darwin, arm64, unknown C library) is not supported; ${SUPPORTED}` },
+  ];
+  const dir = packageRoot(['linux-x64', 'linux-arm64']);
+  for (const { label, line, ...facts } of cases) {
+    let loaded = false;
+    const load = facts.load || (() => { loaded = true; });
+    assert.throws(() => loadAddon({ root: dir, ...facts, load }), (error) => {
+      assert.equal(error.message, `create-kodra-app: ${line}`, label);
+      return error instanceof AddonMissingError;
+    }, label);
+    assert.equal(loaded, false, label);
+  }
+});
+
+test('the add-on of the platform is loaded, a checkout\'s own build first', () => {
+  const dir = packageRoot(['linux-x64', 'linux-arm64']);
+  const seen = [];
+  const load = (file) => seen.push(path.relative(dir, file));
+  loadAddon({ root: dir, platform: 'linux', arch: 'arm64', load });
+  fs.mkdirSync(path.join(dir, 'build'));
+  fs.writeFileSync(path.join(dir, 'build', 'create_kodra_app.node'), '');
+  loadAddon({ root: dir, platform: 'linux', arch: 'arm64', load });
+  assert.deepEqual(seen, ['prebuilds/linux-arm64/create_kodra_app.node', 'build/create_kodra_app.node']);
+
+  // A checkout that has not been built yet says how to build it.
+  const checkout = packageRoot([]);
+  fs.writeFileSync(path.join(checkout, 'CMakeLists.txt'), '');
+  assert.throws(() => loadAddon({ root: checkout, platform: 'linux', arch: 'x64' }), {
+    message: 'create-kodra-app: the native add-on is not built for linux-x64; run `npm install` in the checkout to build it',
+  });
+});
+
+test('the real launcher with an add-on that does not load: one line, status 1, no stack trace', () => {
+  const dir = packageRoot([`${process.platform}-${process.arch}`]);
+  fs.cpSync(path.join(root, 'bin'), path.join(dir, 'bin'), { recursive: true });
+  const result = spawnSync(process.execPath, [path.join(dir, 'bin', 'create-kodra-app.js'), '--yes'], {
+    cwd: tempDir(), env: pinnedEnv(), encoding: 'utf8',
+  });
+  assert.equal(result.status, 1);
+  assert.equal(result.stdout, '');
+  // This machine's own C library, as the running Node.js reports it.
+  const glibc = process.report.getReport().header.glibcVersionRuntime;
+  const file = path.join(dir, 'prebuilds', `${process.platform}-${process.arch}`, 'create_kodra_app.node');
+  assert.equal(result.stderr, `create-kodra-app: the add-on does not load on this system (${process.platform}, ` +
+    `${process.arch}, glibc ${glibc}): ${file}: invalid ELF header; ${SUPPORTED}\n`);
+});
+
+test('the launcher drops one leading -- and nothing else', () => {
+  const cases = [
+    { args: ['--', 'p', '--yes', '-m', 'npm', '-t', 'vanilla'], made: 'p' },
+    { args: ['--', '--', '--yes', '-m', 'npm', '-t', 'vanilla'], made: '--' },
+  ];
+  for (const { args, made } of cases) {
+    const cwd = tempDir();
+    const result = runCli(args, { cwd, env: pinnedEnv({ PATH: tempDir('kodra-nopath-') }) });
+    assert.equal(result.status, 0, result.stderr);
+    assert.deepEqual(fs.readdirSync(cwd), [made], args.join(' '));
+  }
+  const help = runCli(['--', '-h']);
+  assert.equal(help.status, 0);
+  assert.match(help.stdout, /USAGE/);
+});
