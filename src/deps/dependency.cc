@@ -1,7 +1,7 @@
 #include "deps/dependency.h"
 
 #include "deps/probes.h"
-#include "terminal/palette.h"
+#include "base/palette.h"
 
 namespace kodra {
 namespace {

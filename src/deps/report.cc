@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "deps/strip_colors.h"
-#include "terminal/palette.h"
+#include "base/palette.h"
 
 namespace kodra {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "deps/dependency.h"
 #include "deps/probe_runner.h"
-#include "lib/output.h"
+#include "base/output.h"
 #include "package_manager/package_manager.h"
 #include "template/framework_version.h"
 #include "template/template.h"

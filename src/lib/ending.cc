@@ -1,7 +1,7 @@
 #include "lib/ending.h"
 
-#include "lib/output.h"
-#include "terminal/palette.h"
+#include "base/output.h"
+#include "base/palette.h"
 
 namespace kodra {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lib/unicode_tables.h"
+#include "base/unicode_tables.h"
 #include "lib/unicode_text.h"
 
 namespace kodra {

@@ -5,7 +5,7 @@
 #include "deps/dependency.h"
 #include "deps/report.h"
 #include "lib/paths.h"
-#include "terminal/palette.h"
+#include "base/palette.h"
 
 namespace kodra {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "deps/probe_runner.h"
-#include "lib/output.h"
+#include "base/output.h"
 #include "lib/project.h"
 
 namespace kodra {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "lib/arg_splitter.h"
-#include "terminal/palette.h"
+#include "base/palette.h"
 
 namespace kodra {
 namespace {

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "lib/error.h"
+#include "base/error.h"
 #include "package_manager/package_manager.h"
 #include "template/framework_version.h"
 #include "template/template.h"

@@ -9,7 +9,7 @@
 #include "lib/ending.h"
 #include "lib/next_steps.h"
 #include "lib/options.h"
-#include "lib/output.h"
+#include "base/output.h"
 #include "lib/question_flow.h"
 #include "lib/target_dir.h"
 #include "terminal/interrupt.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "lib/dir_ops.h"
-#include "lib/error.h"
+#include "base/error.h"
 
 namespace kodra {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "lib/unicode_tables.h"
+#include "base/unicode_tables.h"
 
 namespace kodra::unicode {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/error.h"
+#include "base/error.h"
 #include "template/template.h"
 
 namespace kodra {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "terminal/palette.h"
+#include "base/palette.h"
 
 namespace kodra {
 namespace {

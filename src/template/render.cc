@@ -5,7 +5,7 @@
 #include "assets/embedded_assets.h"
 #include "lib/paths.h"
 #include "lib/project.h"
-#include "lib/unicode_tables.h"
+#include "base/unicode_tables.h"
 #include "lib/unicode_text.h"
 #include "manifest/manifest.h"
 #include "template/file_writer.h"

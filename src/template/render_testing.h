@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "lib/error.h"
+#include "base/error.h"
 #include "lib/project.h"
 
 namespace kodra::testing {

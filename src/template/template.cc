@@ -1,6 +1,6 @@
 #include "template/template.h"
 
-#include "terminal/palette.h"
+#include "base/palette.h"
 
 namespace kodra {
 namespace {

@@ -11,8 +11,8 @@
 #include <chrono>
 #include <mutex>
 
-#include "lib/output.h"
-#include "terminal/palette.h"
+#include "base/output.h"
+#include "base/palette.h"
 #include "terminal/raw_mode.h"
 
 namespace kodra {

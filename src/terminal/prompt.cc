@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "lib/output.h"
+#include "base/output.h"
 #include "terminal/confirmation.h"
 #include "terminal/interrupt.h"
 #include "terminal/prompt_loop.h"

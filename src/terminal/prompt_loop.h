@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "lib/error.h"
-#include "lib/output.h"
+#include "base/error.h"
+#include "base/output.h"
 #include "terminal/prompt_machine.h"
 #include "terminal/tty.h"
 

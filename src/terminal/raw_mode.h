@@ -5,7 +5,7 @@
 // fails with `Error::interrupted()` instead.
 #pragma once
 
-#include "lib/error.h"
+#include "base/error.h"
 #include "terminal/tty.h"
 
 namespace kodra {

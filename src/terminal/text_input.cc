@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "lib/unicode_tables.h"
+#include "base/unicode_tables.h"
 #include "terminal/display_width.h"
 #include "utils/utf8.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-#include "lib/error.h"
+#include "base/error.h"
 
 namespace kodra::tty {
 

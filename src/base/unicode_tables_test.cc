@@ -1,4 +1,4 @@
-#include "lib/unicode_tables.h"
+#include "base/unicode_tables.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
