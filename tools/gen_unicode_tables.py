@@ -183,11 +183,6 @@ def main():
         "",
         "namespace {",
         "",
-        "struct Range {",
-        "  char32_t first;",
-        "  char32_t last;",
-        "};",
-        "",
         "// Maps first, first + stride, ..., last to the code point plus delta.",
         "struct LowerRun {",
         "  char32_t first;",
@@ -205,7 +200,7 @@ def main():
     ]
     for name in ("kWhiteSpace", "kAlphabetic", "kUppercase", "kNumeric", "kCased",
                  "kCaseIgnorable", "kCsharpIdentifierStart", "kCsharpIdentifierPart"):
-        out.append(f"constexpr Range {name}[] = {{")
+        out.append(f"constexpr CodeRange {name}[] = {{")
         emit_rows(out, [f"{{{hex_cp(a)}, {hex_cp(b)}}}," for a, b in to_ranges(tables[name])])
         out.append("};")
         out.append("")
@@ -229,23 +224,22 @@ def main():
 
 
 LOOKUPS = r"""
-template <std::size_t N>
-bool in_table(const Range (&table)[N], char32_t c) {
-  auto before = [](char32_t value, const Range& r) { return value < r.first; };
-  const Range* it = std::upper_bound(table, table + N, c, before);
-  return it != table && c <= std::prev(it)->last;
-}
-
 }  // namespace
 
-bool is_white_space(char32_t c) { return in_table(kWhiteSpace, c); }
-bool is_alphabetic(char32_t c) { return in_table(kAlphabetic, c); }
-bool is_uppercase(char32_t c) { return in_table(kUppercase, c); }
-bool is_numeric(char32_t c) { return in_table(kNumeric, c); }
-bool is_cased(char32_t c) { return in_table(kCased, c); }
-bool is_case_ignorable(char32_t c) { return in_table(kCaseIgnorable, c); }
-bool is_csharp_identifier_start(char32_t c) { return in_table(kCsharpIdentifierStart, c); }
-bool is_csharp_identifier_part(char32_t c) { return in_table(kCsharpIdentifierPart, c); }
+bool in_ranges(std::span<const CodeRange> ranges, char32_t c) {
+  auto before = [](char32_t value, const CodeRange& r) { return value < r.first; };
+  auto it = std::upper_bound(ranges.begin(), ranges.end(), c, before);
+  return it != ranges.begin() && c <= std::prev(it)->last;
+}
+
+bool is_white_space(char32_t c) { return in_ranges(kWhiteSpace, c); }
+bool is_alphabetic(char32_t c) { return in_ranges(kAlphabetic, c); }
+bool is_uppercase(char32_t c) { return in_ranges(kUppercase, c); }
+bool is_numeric(char32_t c) { return in_ranges(kNumeric, c); }
+bool is_cased(char32_t c) { return in_ranges(kCased, c); }
+bool is_case_ignorable(char32_t c) { return in_ranges(kCaseIgnorable, c); }
+bool is_csharp_identifier_start(char32_t c) { return in_ranges(kCsharpIdentifierStart, c); }
+bool is_csharp_identifier_part(char32_t c) { return in_ranges(kCsharpIdentifierPart, c); }
 
 std::size_t to_lower_full(char32_t c, char32_t out[kMaxLowerLength]) {
   const FullLower* full_end = std::end(kFullLower);

@@ -12,11 +12,6 @@ const char kVersion[] = "15.0.0";
 
 namespace {
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
 // Maps first, first + stride, ..., last to the code point plus delta.
 struct LowerRun {
   char32_t first;
@@ -31,12 +26,12 @@ struct FullLower {
   char32_t lower[3];
 };
 
-constexpr Range kWhiteSpace[] = {
+constexpr CodeRange kWhiteSpace[] = {
     {0x0009, 0x000D}, {0x0020, 0x0020}, {0x0085, 0x0085}, {0x00A0, 0x00A0}, {0x1680, 0x1680},
     {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
 };
 
-constexpr Range kAlphabetic[] = {
+constexpr CodeRange kAlphabetic[] = {
     {0x0041, 0x005A},   {0x0061, 0x007A},   {0x00AA, 0x00AA},   {0x00B5, 0x00B5},
     {0x00BA, 0x00BA},   {0x00C0, 0x00D6},   {0x00D8, 0x00F6},   {0x00F8, 0x02C1},
     {0x02C6, 0x02D1},   {0x02E0, 0x02E4},   {0x02EC, 0x02EC},   {0x02EE, 0x02EE},
@@ -222,7 +217,7 @@ constexpr Range kAlphabetic[] = {
     {0x2CEB0, 0x2EBE0}, {0x2F800, 0x2FA1D}, {0x30000, 0x3134A}, {0x31350, 0x323AF},
 };
 
-constexpr Range kUppercase[] = {
+constexpr CodeRange kUppercase[] = {
     {0x0041, 0x005A},   {0x00C0, 0x00D6},   {0x00D8, 0x00DE},   {0x0100, 0x0100},
     {0x0102, 0x0102},   {0x0104, 0x0104},   {0x0106, 0x0106},   {0x0108, 0x0108},
     {0x010A, 0x010A},   {0x010C, 0x010C},   {0x010E, 0x010E},   {0x0110, 0x0110},
@@ -388,7 +383,7 @@ constexpr Range kUppercase[] = {
     {0x1F130, 0x1F149}, {0x1F150, 0x1F169}, {0x1F170, 0x1F189},
 };
 
-constexpr Range kNumeric[] = {
+constexpr CodeRange kNumeric[] = {
     {0x0030, 0x0039},   {0x00B2, 0x00B3},   {0x00B9, 0x00B9},   {0x00BC, 0x00BE},
     {0x0660, 0x0669},   {0x06F0, 0x06F9},   {0x07C0, 0x07C9},   {0x0966, 0x096F},
     {0x09E6, 0x09EF},   {0x09F4, 0x09F9},   {0x0A66, 0x0A6F},   {0x0AE6, 0x0AEF},
@@ -426,7 +421,7 @@ constexpr Range kNumeric[] = {
     {0x1FBF0, 0x1FBF9},
 };
 
-constexpr Range kCased[] = {
+constexpr CodeRange kCased[] = {
     {0x0041, 0x005A},   {0x0061, 0x007A},   {0x00AA, 0x00AA},   {0x00B5, 0x00B5},
     {0x00BA, 0x00BA},   {0x00C0, 0x00D6},   {0x00D8, 0x00F6},   {0x00F8, 0x01BA},
     {0x01BC, 0x01BF},   {0x01C4, 0x0293},   {0x0295, 0x02B8},   {0x02C0, 0x02C1},
@@ -469,7 +464,7 @@ constexpr Range kCased[] = {
     {0x1F170, 0x1F189},
 };
 
-constexpr Range kCaseIgnorable[] = {
+constexpr CodeRange kCaseIgnorable[] = {
     {0x0027, 0x0027},   {0x002E, 0x002E},   {0x003A, 0x003A},   {0x005E, 0x005E},
     {0x0060, 0x0060},   {0x00A8, 0x00A8},   {0x00AD, 0x00AD},   {0x00AF, 0x00AF},
     {0x00B4, 0x00B4},   {0x00B7, 0x00B8},   {0x02B0, 0x036F},   {0x0374, 0x0375},
@@ -582,7 +577,7 @@ constexpr Range kCaseIgnorable[] = {
     {0xE0100, 0xE01EF},
 };
 
-constexpr Range kCsharpIdentifierStart[] = {
+constexpr CodeRange kCsharpIdentifierStart[] = {
     {0x0041, 0x005A},   {0x0061, 0x007A},   {0x00AA, 0x00AA},   {0x00B5, 0x00B5},
     {0x00BA, 0x00BA},   {0x00C0, 0x00D6},   {0x00D8, 0x00F6},   {0x00F8, 0x02C1},
     {0x02C6, 0x02D1},   {0x02E0, 0x02E4},   {0x02EC, 0x02EC},   {0x02EE, 0x02EE},
@@ -751,7 +746,7 @@ constexpr Range kCsharpIdentifierStart[] = {
     {0x30000, 0x3134A}, {0x31350, 0x323AF},
 };
 
-constexpr Range kCsharpIdentifierPart[] = {
+constexpr CodeRange kCsharpIdentifierPart[] = {
     {0x0030, 0x0039},   {0x0041, 0x005A},   {0x005F, 0x005F},   {0x0061, 0x007A},
     {0x00AA, 0x00AA},   {0x00AD, 0x00AD},   {0x00B5, 0x00B5},   {0x00BA, 0x00BA},
     {0x00C0, 0x00D6},   {0x00D8, 0x00F6},   {0x00F8, 0x02C1},   {0x02C6, 0x02D1},
@@ -1018,23 +1013,22 @@ constexpr FullLower kFullLower[] = {
     {0x0130, 2, {0x0069, 0x0307}},
 };
 
-template <std::size_t N>
-bool in_table(const Range (&table)[N], char32_t c) {
-  auto before = [](char32_t value, const Range& r) { return value < r.first; };
-  const Range* it = std::upper_bound(table, table + N, c, before);
-  return it != table && c <= std::prev(it)->last;
-}
-
 }  // namespace
 
-bool is_white_space(char32_t c) { return in_table(kWhiteSpace, c); }
-bool is_alphabetic(char32_t c) { return in_table(kAlphabetic, c); }
-bool is_uppercase(char32_t c) { return in_table(kUppercase, c); }
-bool is_numeric(char32_t c) { return in_table(kNumeric, c); }
-bool is_cased(char32_t c) { return in_table(kCased, c); }
-bool is_case_ignorable(char32_t c) { return in_table(kCaseIgnorable, c); }
-bool is_csharp_identifier_start(char32_t c) { return in_table(kCsharpIdentifierStart, c); }
-bool is_csharp_identifier_part(char32_t c) { return in_table(kCsharpIdentifierPart, c); }
+bool in_ranges(std::span<const CodeRange> ranges, char32_t c) {
+  auto before = [](char32_t value, const CodeRange& r) { return value < r.first; };
+  auto it = std::upper_bound(ranges.begin(), ranges.end(), c, before);
+  return it != ranges.begin() && c <= std::prev(it)->last;
+}
+
+bool is_white_space(char32_t c) { return in_ranges(kWhiteSpace, c); }
+bool is_alphabetic(char32_t c) { return in_ranges(kAlphabetic, c); }
+bool is_uppercase(char32_t c) { return in_ranges(kUppercase, c); }
+bool is_numeric(char32_t c) { return in_ranges(kNumeric, c); }
+bool is_cased(char32_t c) { return in_ranges(kCased, c); }
+bool is_case_ignorable(char32_t c) { return in_ranges(kCaseIgnorable, c); }
+bool is_csharp_identifier_start(char32_t c) { return in_ranges(kCsharpIdentifierStart, c); }
+bool is_csharp_identifier_part(char32_t c) { return in_ranges(kCsharpIdentifierPart, c); }
 
 std::size_t to_lower_full(char32_t c, char32_t out[kMaxLowerLength]) {
   const FullLower* full_end = std::end(kFullLower);

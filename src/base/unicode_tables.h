@@ -5,11 +5,21 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 namespace kodra::unicode {
 
 // The Unicode version the tables were generated from, e.g. "15.0.0".
 extern const char kVersion[];
+
+// A closed range of code points. Tables of them are sorted and free of overlaps.
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+// Whether `c` lies in one of `ranges`, a table as above.
+bool in_ranges(std::span<const CodeRange> ranges, char32_t c);
 
 bool is_white_space(char32_t c);     // White_Space
 bool is_alphabetic(char32_t c);      // Alphabetic

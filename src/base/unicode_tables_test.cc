@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/unicode_text.h"
+#include "base/unicode_text.h"
 
 namespace kodra::unicode {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "utils/utf8.h"
+#include "base/utf8.h"
 
 namespace kodra {
 

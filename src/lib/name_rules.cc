@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "base/unicode_tables.h"
-#include "lib/unicode_text.h"
+#include "base/unicode_text.h"
+#include "base/utf8.h"
 
 namespace kodra {
 
@@ -11,36 +12,15 @@ namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_white_space(const unicode::Unit& unit) {
-  return unit.valid && unicode::is_white_space(unit.code);
-}
-
-// White space trimmed at both ends; a malformed byte is never white space.
-std::string_view trim(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    const unicode::Unit unit = unicode::decode_utf8(text, begin);
-    if (!is_white_space(unit)) break;
-    begin += unit.length;
-  }
-  std::size_t end = begin;
-  for (std::size_t pos = begin; pos < text.size();) {
-    const unicode::Unit unit = unicode::decode_utf8(text, pos);
-    pos += unit.length;
-    if (!is_white_space(unit)) end = pos;
-  }
-  return text.substr(begin, end - begin);
-}
-
 }  // namespace
 
 bool is_valid_package_name(std::string_view name) {
   if (name.empty() || is_ascii_digit(name.front())) return false;
   for (std::size_t pos = 0; pos < name.size();) {
-    const unicode::Unit unit = unicode::decode_utf8(name, pos);
+    const Utf8Char unit = decode_utf8(name.substr(pos));
     pos += unit.length;
     if (!unit.valid) return false;
-    const char32_t c = unit.code;
+    const char32_t c = unit.code_point;
     const bool allowed =
         c == '-' || c == '_' || unicode::is_alphabetic(c) || unicode::is_numeric(c);
     if (!allowed || unicode::is_uppercase(c)) return false;
@@ -51,7 +31,7 @@ bool is_valid_package_name(std::string_view name) {
 std::string derive_package_name(std::string_view project_name) {
   // Lower-casing first, then byte-wise edits: the characters replaced and removed are all
   // ASCII, and ASCII bytes never occur inside a multi-byte UTF-8 sequence.
-  const std::string lower = unicode::to_lower(trim(project_name));
+  const std::string lower = unicode::to_lower(unicode::trim_white_space(project_name));
   std::string name;
   name.reserve(lower.size());
   for (char c : lower) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/unicode_text.h"
 #include "lib/name_rules.h"
-#include "lib/unicode_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -1,33 +1,10 @@
 #include "manifest/manifest.h"
 
-#include "utils/utf8.h"
+#include "base/unicode_text.h"
 
 namespace kodra {
 
 namespace {
-
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// Trims Unicode white space from both ends. Decoding runs from the front so that the end
-// of the last non-blank character is known exactly; an invalid byte counts as non-blank,
-// which keeps the trim safe on text that is not UTF-8 after all.
-std::string_view trim(std::string_view text) {
-  std::size_t begin = text.size();
-  std::size_t end = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Char c = decode_utf8(text.substr(i));
-    if (!c.valid || !is_white_space(c.code_point)) {
-      if (begin == text.size()) begin = i;
-      end = i + c.length;
-    }
-    i += c.length;
-  }
-  return begin < end ? text.substr(begin, end - begin) : std::string_view();
-}
 
 Result<bool> parse_flag(std::string_view value) {
   if (value == "true") return true;
@@ -51,7 +28,7 @@ Result<Manifest> Manifest::parse(std::string_view text) {
     std::string_view line = text.substr(start, last ? std::string_view::npos : newline - start);
     start = last ? text.size() : newline + 1;
 
-    line = trim(line.substr(0, line.find('#')));
+    line = unicode::trim_white_space(line.substr(0, line.find('#')));
     if (line.empty()) continue;
     if (line == "[files]") {
       in_files = true;
@@ -59,9 +36,9 @@ Result<Manifest> Manifest::parse(std::string_view text) {
     }
     const std::size_t first = line.find('=');
     if (first == std::string_view::npos) continue;
-    const std::string_view key = trim(line.substr(0, first));
+    const std::string_view key = unicode::trim_white_space(line.substr(0, first));
     std::string_view value = line.substr(first + 1);
-    value = trim(value.substr(0, value.find('=')));
+    value = unicode::trim_white_space(value.substr(0, value.find('=')));
 
     if (key.empty())
       return fail("parsing manifest: key is empty in line " + std::to_string(line_number));

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "manifest/manifest.h"
-#include "utils/utf8.h"
 
 namespace {
 

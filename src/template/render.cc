@@ -3,14 +3,13 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
+#include "base/unicode_tables.h"
+#include "base/utf8.h"
 #include "lib/paths.h"
 #include "lib/project.h"
-#include "base/unicode_tables.h"
-#include "lib/unicode_text.h"
 #include "manifest/manifest.h"
 #include "template/file_writer.h"
 #include "template/template.h"
-#include "utils/utf8.h"
 
 namespace kodra {
 namespace {
@@ -105,7 +104,8 @@ Status copy_asset(const EmbeddedAssets& store, const std::string& asset,
   if (!file) return fail("Failed to get asset file bytes: " + asset);
   const std::size_t slash = destination.rfind('/');
   if (slash == std::string::npos) return append_file(root, destination, file->bytes());
-  Result<Directory> directory = create_dir_all(root, std::string_view(destination).substr(0, slash));
+  Result<Directory> directory =
+      create_dir_all(root, std::string_view(destination).substr(0, slash));
   if (!directory) return fail(std::move(directory.error()));
   return append_file(*directory, std::string_view(destination).substr(slash + 1), file->bytes());
 }
@@ -152,8 +152,9 @@ std::string csharp_namespace(std::string_view project_file_name) {
     if (part.empty()) continue;
     if (!out.empty()) out += '.';
     for (std::size_t pos = 0; pos < part.size();) {
-      const unicode::Unit unit = unicode::decode_utf8(part, pos);
-      const char32_t c = unit.code;
+      // A byte that is no UTF-8 stands for a character of its own.
+      const Utf8Char unit = decode_utf8(part.substr(pos), Malformed::kEachByte);
+      const char32_t c = unit.code_point;
       const bool start_char = unit.valid && (c == '_' || unicode::is_csharp_identifier_start(c));
       const bool part_char = unit.valid && unicode::is_csharp_identifier_part(c);
       if (pos == 0 && !start_char && part_char) out += '_';

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8.h"
 #include "lib/ending.h"
 #include "lib/options.h"
 #include "lib/question_flow.h"
-#include "lib/unicode_text.h"
 #include "template/compatibility.h"
 #include "template/external_tools_testing.h"
 #include "template/render_testing.h"
@@ -66,9 +66,9 @@ std::vector<std::pair<Target, const char*>> targets() {
 bool cargo_accepts(std::string_view name) {
   if (name.empty()) return false;
   for (std::size_t pos = 0; pos < name.size();) {
-    const unicode::Unit unit = unicode::decode_utf8(name, pos);
+    const Utf8Char unit = decode_utf8(name.substr(pos));
     if (!unit.valid) return false;
-    const auto c = static_cast<UChar32>(unit.code);
+    const auto c = static_cast<UChar32>(unit.code_point);
     const bool ok = pos == 0 ? c == '_' || u_hasBinaryProperty(c, UCHAR_XID_START)
                              : c == '-' || u_hasBinaryProperty(c, UCHAR_XID_CONTINUE);
     if (!ok) return false;

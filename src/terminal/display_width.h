@@ -1,6 +1,6 @@
 // How many terminal cells a text takes: colour sequences take none, combining marks none,
-// East Asian wide characters two, every other character one. Invalid UTF-8 bytes count one
-// cell each, as terminals show a replacement for them.
+// East Asian wide characters two, every other character one. A run of bytes that is no UTF-8
+// (a maximal invalid subpart) takes one cell, as terminals show one replacement for it.
 #pragma once
 
 #include <cstddef>

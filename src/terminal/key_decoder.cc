@@ -1,6 +1,6 @@
 #include "terminal/key_decoder.h"
 
-#include "utils/utf8.h"
+#include "base/utf8.h"
 
 namespace kodra {
 namespace {
@@ -32,13 +32,6 @@ Key control_key(unsigned char byte) {
     default:
       return key(Key::kIgnored);
   }
-}
-
-std::size_t utf8_sequence_length(unsigned char lead) {
-  if (lead >= 0xc2 && lead <= 0xdf) return 2;
-  if (lead >= 0xe0 && lead <= 0xef) return 3;
-  if (lead >= 0xf0 && lead <= 0xf4) return 4;
-  return 0;
 }
 
 // The cursor keys, which CSI and SS3 sequences share, by their final byte.

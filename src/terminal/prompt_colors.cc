@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "base/utf8.h"
 #include "terminal/tty.h"
-#include "utils/utf8.h"
 
 namespace kodra {
 namespace {

@@ -2,14 +2,12 @@
 
 #include <utility>
 
-#include "base/unicode_tables.h"
+#include "base/unicode_text.h"
+#include "base/utf8.h"
 #include "terminal/display_width.h"
-#include "utils/utf8.h"
 
 namespace kodra {
 namespace {
-
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xc0) == 0x80; }
 
 // The width of each character of `text`, with its byte offset.
 struct Cell {
@@ -29,22 +27,6 @@ std::vector<Cell> cells_of(std::string_view text) {
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) {
-  auto white_at = [&](std::size_t i, std::size_t& length) {
-    Utf8Char decoded = decode_utf8(text.substr(i));
-    length = decoded.length;
-    return decoded.valid && unicode::is_white_space(decoded.code_point);
-  };
-  std::size_t start = 0;
-  std::size_t length = 0;
-  while (start < text.size() && white_at(start, length)) start += length;
-  std::size_t end = start;
-  for (std::size_t i = start; i < text.size(); i += length) {
-    if (!white_at(i, length)) end = i + length;
-  }
-  return text.substr(start, end - start);
-}
-
 TextInput::TextInput(PromptTheme theme, std::string question, std::string default_value,
                      TextValidator validator)
     : theme_(theme),
@@ -55,19 +37,19 @@ TextInput::TextInput(PromptTheme theme, std::string question, std::string defaul
 std::size_t TextInput::previous_boundary(std::size_t at) const {
   if (at == 0) return 0;
   --at;
-  while (at > 0 && is_continuation(text_[at])) --at;
+  while (at > 0 && is_utf8_continuation(text_[at])) --at;
   return at;
 }
 
 std::size_t TextInput::next_boundary(std::size_t at) const {
   if (at >= text_.size()) return text_.size();
   ++at;
-  while (at < text_.size() && is_continuation(text_[at])) ++at;
+  while (at < text_.size() && is_utf8_continuation(text_[at])) ++at;
   return at;
 }
 
 PromptMachine::Step TextInput::submit() {
-  std::string value(trim_white_space(text_));
+  std::string value(unicode::trim_white_space(text_));
   if (value.empty()) value = default_value_;
   if (validator_) {
     if (std::optional<std::string> rejection = validator_(value)) {

@@ -17,9 +17,6 @@ namespace kodra {
 // The rejection message for a value, or nothing when it is accepted.
 using TextValidator = std::function<std::optional<std::string>(std::string_view)>;
 
-// `text` without White_Space characters at either end.
-std::string_view trim_white_space(std::string_view text);
-
 class TextInput final : public PromptMachine {
  public:
   TextInput(PromptTheme theme, std::string question, std::string default_value,

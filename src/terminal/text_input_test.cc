@@ -70,21 +70,6 @@ TEST(TextInputTest, AnswerIsTrimmedOrTheDefault) {
   }
 }
 
-TEST(TextInputTest, TrimWhiteSpace) {
-  struct {
-    const char* text;
-    const char* trimmed;
-  } cases[] = {
-      {"", ""},
-      {" \t\n\r\v\f", ""},
-      {" a b ", "a b"},
-      {"\u2003a\u2028", "a"},
-      {"\u200ba\u200b", "\u200ba\u200b"},  // zero width space stays
-      {"\xff ", "\xff"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
-}
-
 TEST(TextInputTest, ValidatorJudgesTypedTextAndDefault) {
   std::vector<std::string> judged;
   auto validator = [&](std::string_view value) -> std::optional<std::string> {

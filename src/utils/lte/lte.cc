@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "base/utf8.h"
 #include "utils/lte/lte_internal.h"
-#include "utils/utf8.h"
 
 namespace kodra::lte {
 

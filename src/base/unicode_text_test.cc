@@ -1,17 +1,21 @@
-#include "lib/unicode_text.h"
+#include "base/unicode_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace kodra::unicode {
 namespace {
 
+// The decoding rule that makes every malformed byte a unit of its own, and the lower-case
+// conversion that copies malformed bytes unchanged.
 TEST(UnicodeTextTest, MalformedBytesAreSingleUnitsCopiedUnchanged) {
   struct Case {
     std::string input;
-    std::vector<Unit> units;
+    std::vector<Utf8Char> units;
   };
   const Case cases[] = {
       {"\x80", {{0x80, 1, false}}},                        // stray continuation
@@ -27,13 +31,14 @@ TEST(UnicodeTextTest, MalformedBytesAreSingleUnitsCopiedUnchanged) {
       {"\xF0\x9F\x98\x80", {{0x1F600, 4, true}}},
   };
   for (const Case& c : cases) {
-    std::vector<Unit> units;
+    std::vector<Utf8Char> units;
     for (std::size_t pos = 0; pos < c.input.size(); pos += units.back().length) {
-      units.push_back(decode_utf8(c.input, pos));
+      units.push_back(decode_utf8(std::string_view(c.input).substr(pos), Malformed::kEachByte));
     }
     ASSERT_EQ(units.size(), c.units.size()) << testing::PrintToString(c.input);
     for (std::size_t i = 0; i < units.size(); ++i) {
-      EXPECT_EQ(units[i].code, c.units[i].code) << testing::PrintToString(c.input) << " " << i;
+      EXPECT_EQ(units[i].code_point, c.units[i].code_point)
+          << testing::PrintToString(c.input) << " " << i;
       EXPECT_EQ(units[i].length, c.units[i].length) << testing::PrintToString(c.input) << " " << i;
       EXPECT_EQ(units[i].valid, c.units[i].valid) << testing::PrintToString(c.input) << " " << i;
     }
@@ -48,11 +53,26 @@ TEST(UnicodeTextTest, AppendUtf8RoundTripsEveryLength) {
                      char32_t{0x10000}, char32_t{0x10FFFF}}) {
     std::string text;
     append_utf8(text, c);
-    const Unit unit = decode_utf8(text, 0);
+    const Utf8Char unit = decode_utf8(text, Malformed::kEachByte);
     EXPECT_TRUE(unit.valid) << std::hex << static_cast<uint32_t>(c);
-    EXPECT_EQ(unit.code, c);
+    EXPECT_EQ(unit.code_point, c);
     EXPECT_EQ(unit.length, text.size());
   }
+}
+
+TEST(UnicodeTextTest, TrimWhiteSpace) {
+  struct {
+    const char* text;
+    const char* trimmed;
+  } cases[] = {
+      {"", ""},
+      {" \t\n\r\v\f", ""},
+      {" a b ", "a b"},
+      {"\u2003a\u2028", "a"},
+      {"\u200ba\u200b", "\u200ba\u200b"},  // zero width space stays
+      {"\xff ", "\xff"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
-#include "utils/utf8.h"
+#include "base/utf8.h"
 
 namespace kodra {
 
 namespace {
-
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Decodes one sequence. A second byte outside the lead byte's allowed range (which rules
 // out overlongs, surrogates and values above U+10FFFF) ends the maximal subpart after the
@@ -18,32 +16,20 @@ struct Step {
 Step step(std::string_view s) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char lead = byte(0);
-  if (lead < 0x80) return {lead, 1, Step::kValid};
+  const std::size_t width = utf8_sequence_length(lead);
+  if (width == 1) return {lead, 1, Step::kValid};
+  if (width == 0) return {0, 1, Step::kInvalid};
 
-  std::size_t width = 0;
   unsigned char low = 0x80, high = 0xBF;
-  char32_t code = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    width = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    width = 3;
-    code = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    width = 4;
-    code = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return {0, 1, Step::kInvalid};
-  }
-
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  char32_t code = lead & (0x7F >> width);
   for (std::size_t i = 1; i < width; ++i) {
     if (i >= s.size()) return {0, s.size(), Step::kIncomplete};
     const unsigned char b = byte(i);
-    const bool ok = i == 1 ? (b >= low && b <= high) : is_continuation(b);
+    const bool ok = i == 1 ? (b >= low && b <= high) : is_utf8_continuation(s[i]);
     if (!ok) return {0, i, Step::kInvalid};
     code = (code << 6) | (b & 0x3F);
   }
@@ -51,6 +37,14 @@ Step step(std::string_view s) {
 }
 
 }  // namespace
+
+std::size_t utf8_sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
 
 Utf8Check check_utf8(std::string_view bytes) {
   std::size_t i = 0;
@@ -89,10 +83,12 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-Utf8Char decode_utf8(std::string_view bytes) {
+Utf8Char decode_utf8(std::string_view bytes, Malformed malformed) {
   if (bytes.empty()) return {};
   const Step s = step(bytes);
-  return {s.code_point, s.length, s.kind == Step::kValid};
+  if (s.kind == Step::kValid) return {s.code_point, s.length, true};
+  if (malformed == Malformed::kEachByte) return {static_cast<unsigned char>(bytes[0]), 1, false};
+  return {0, s.length, false};
 }
 
 void append_utf8(std::string& out, char32_t c) {
