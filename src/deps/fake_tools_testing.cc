@@ -1,6 +1,5 @@
 #include "deps/fake_tools_testing.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,18 +17,11 @@ void write_file(const std::string& path, std::string_view content) {
 
 }  // namespace
 
-FakeTools::FakeTools() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "fake-tools-XXXXXX").string();
-  dir_ = ::mkdtemp(pattern.data());
+FakeTools::FakeTools() : dir_(scratch_.path()) {
   bin_dir_ = dir_ + "/bin";
   log_ = dir_ + "/calls.log";
   std::filesystem::create_directory(bin_dir_);
   write_file(log_, "");
-}
-
-FakeTools::~FakeTools() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 void FakeTools::add_script(std::string_view name, std::string_view body) {

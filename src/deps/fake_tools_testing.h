@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/scratch_dir_testing.h"
 #include "deps/probe_runner.h"
 
 namespace kodra::testing {
@@ -21,7 +22,6 @@ struct Answer {
 class FakeTools {
  public:
   FakeTools();
-  ~FakeTools();
   FakeTools(const FakeTools&) = delete;
   FakeTools& operator=(const FakeTools&) = delete;
 
@@ -39,6 +39,7 @@ class FakeTools {
   SystemProbeRunner runner(std::chrono::milliseconds time_limit = std::chrono::seconds(20)) const;
 
  private:
+  ScratchDir scratch_;
   std::string dir_;
   std::string bin_dir_;
   std::string log_;

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/palette.h"
+#include "base/paths.h"
 #include "deps/dependency.h"
 #include "deps/report.h"
-#include "lib/paths.h"
-#include "base/palette.h"
 
 namespace kodra {
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "base/paths.h"
 #include "deps/fake_tools_testing.h"
-#include "lib/paths.h"
 
 namespace kodra {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/paths.h"
 #include "lib/name_rules.h"
-#include "lib/paths.h"
 #include "lib/target_dir.h"
 #include "template/compatibility.h"
 #include "template/flavor.h"
@@ -88,9 +88,9 @@ std::expected<void, Ending> existing_target(Project& project, const CommandLineO
   if (options.force) return {};
   Ending cancelled{.status = 1, .err = std::string(kDirectoryNotEmptyCancelled)};
   if (options.yes) return Flow(std::move(cancelled));
-  Result<bool> overwrite = context.prompter.confirm(
-      overwrite_label(project.target_dir, context.cwd) +
-      " directory is not empty, do you want to overwrite?");
+  Result<bool> overwrite =
+      context.prompter.confirm(overwrite_label(project.target_dir, context.cwd) +
+                               " directory is not empty, do you want to overwrite?");
   if (!overwrite) return ending(overwrite.error());
   if (!*overwrite) return Flow(std::move(cancelled));
   project.examined->may_empty = true;
@@ -110,8 +110,9 @@ Result<PackageManager> package_manager(const CommandLineOptions& options,
   }
   std::vector<FrontendLanguage> families;
   for (FrontendLanguage family : FrontendLanguage::question_order()) {
-    bool has_candidate = std::any_of(candidates.begin(), candidates.end(),
-                                     [&](PackageManager m) { return contains(family.managers(), m); });
+    bool has_candidate = std::any_of(candidates.begin(), candidates.end(), [&](PackageManager m) {
+      return contains(family.managers(), m);
+    });
     if (has_candidate) families.push_back(family);
   }
   if (context.detected) {
@@ -195,7 +196,8 @@ std::expected<Project, Ending> settle_project(const CommandLineOptions& options,
   if (!t) return ending(t.error());
   project.template_ = *t;
 
-  if (std::optional<std::string> message = check_compatibility(project.template_, project.manager)) {
+  if (std::optional<std::string> message =
+          check_compatibility(project.template_, project.manager)) {
     return Flow(Ending{.status = 1, .err = std::move(*message)});
   }
   return project;

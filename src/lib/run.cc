@@ -4,12 +4,12 @@
 #include <expected>
 #include <variant>
 
+#include "base/directory.h"
+#include "base/output.h"
 #include "deps/probe_runner.h"
-#include "lib/cwd.h"
 #include "lib/ending.h"
 #include "lib/next_steps.h"
 #include "lib/options.h"
-#include "base/output.h"
 #include "lib/question_flow.h"
 #include "lib/target_dir.h"
 #include "terminal/interrupt.h"

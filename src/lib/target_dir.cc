@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "lib/dir_ops.h"
-#include "lib/paths.h"
+#include "base/directory.h"
+#include "base/paths.h"
 
 namespace kodra {
 
@@ -46,19 +46,6 @@ Status clear_open_directory(Directory& dir) {
       if (!removed) return removed;
     }
   }
-}
-
-std::vector<std::string_view> named_components(std::string_view path) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view part = path.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.push_back(part);
-    start = end + 1;
-  }
-  return parts;
 }
 
 // The directory that writing into `target_dir` ends up in once its missing directories are
@@ -116,7 +103,8 @@ Result<std::optional<Directory>> prepare_target(ExaminedTarget& target) {
   if (*first) {
     if (!target.may_empty) return std::optional<Directory>();
     dir.rewind();
-    if (Status cleared = clear_open_directory(dir); !cleared) return fail(std::move(cleared.error()));
+    if (Status cleared = clear_open_directory(dir); !cleared)
+      return fail(std::move(cleared.error()));
   }
   Directory ready = std::move(dir);
   target.directory.reset();

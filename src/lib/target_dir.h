@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/dir_ops.h"
+#include "base/directory.h"
 #include "base/error.h"
 
 namespace kodra {
@@ -24,7 +24,8 @@ enum class TargetState { kAbsent, kEmpty, kNonEmpty };
 // What examine_target found, with the directory held open when there was one.
 struct ExaminedTarget {
   std::string target_dir;
-  std::string landing;  // where the files land: `target_dir` with a ".." past new directories applied
+  std::string
+      landing;  // where the files land: `target_dir` with a ".." past new directories applied
   TargetState state = TargetState::kAbsent;
   std::optional<Directory> directory;  // open unless kAbsent
   // Set by the caller when --force or the user's answer allows emptying the entries found.

@@ -17,33 +17,19 @@
 #include <set>
 #include <string>
 
+#include "base/scratch_dir_testing.h"
+
 namespace kodra {
 namespace {
 
 namespace fs = std::filesystem;
 
 // A fresh directory per test, removed with everything in it afterwards.
-class TargetDirTest : public testing::Test {
+class TargetDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "target_dir_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    // Undo the permission changes some tests make, so the clean-up can enter everything.
-    for (auto it = fs::recursive_directory_iterator(root_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-      }
-    }
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
-  }
+  void SetUp() override { ASSERT_FALSE(scratch_.path().empty()); }
 
-  std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+  std::string path(const std::string& relative) const { return scratch_.path(relative); }
 
   void file(const std::string& relative, const std::string& content = "x") const {
     fs::create_directories(fs::path(path(relative)).parent_path());
@@ -61,7 +47,8 @@ class TargetDirTest : public testing::Test {
     return entries;
   }
 
-  fs::path root_;
+  testing::ScratchDir scratch_;
+  const std::string root_ = scratch_.path();
 };
 
 TEST_F(TargetDirTest, ClearKeepsGitDirectoriesAtAnyDepth) {
@@ -271,7 +258,7 @@ TEST_F(TargetDirTest, PrepareCreatesMissingDirectoriesWithTheirParents) {
   EXPECT_EQ(info.st_mode & 0777, 0755u);
   // What comes back is that directory, open.
   ASSERT_TRUE(ready);
-  ASSERT_TRUE(ready->write_file("made", WriteMode::kTruncate, [](int) { return Status(); }));
+  ASSERT_TRUE(ready->write_file("made", WriteMode::kTruncate, ""));
   EXPECT_TRUE(fs::exists(path("a/b/c/made")));
 }
 
@@ -334,7 +321,8 @@ template <typename Body>
 int in_mount_namespace(Body body) {
   const pid_t child = fork();
   if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       _exit(200);
     }
     _exit(body());
@@ -395,7 +383,7 @@ TEST_F(TargetDirTest, OverwriteLabel) {
       // "a" does not exist: made for the project, it is left again by the "..".
       {cwd + "/a/..", "Current"},
       {cwd + "/a/../../x/..", "parent"},
-      {"/..", "Parent"},          // the root has no name
+      {"/..", "Parent"},  // the root has no name
   };
   for (const Case& c : cases) EXPECT_EQ(overwrite_label(c.target, cwd), c.expected) << c.target;
 }

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
+#include "base/directory.h"
+#include "base/paths.h"
 #include "base/unicode_tables.h"
 #include "base/utf8.h"
-#include "lib/paths.h"
 #include "lib/project.h"
 #include "manifest/manifest.h"
-#include "template/file_writer.h"
 #include "template/template.h"
 
 namespace kodra {
@@ -79,10 +79,10 @@ Status write_from_store(const EmbeddedAssets& store, std::string_view path, std:
 
   // Directory components are taken as stored; a "/" that rendering put into the name does
   // not get a directory of its own.
-  if (slash == std::string_view::npos) return write_file(root, *name, content);
-  Result<Directory> directory = create_dir_all(root, rest.substr(0, slash));
+  if (slash == std::string_view::npos) return root.write_file(*name, WriteMode::kTruncate, content);
+  Result<Directory> directory = root.make_directories(rest.substr(0, slash));
   if (!directory) return fail(std::move(directory.error()));
-  return write_file(*directory, *name, content);
+  return directory->write_file(*name, WriteMode::kTruncate, content);
 }
 
 // Writes every listed file whose first path component is exactly `top`.
@@ -103,11 +103,13 @@ Status copy_asset(const EmbeddedAssets& store, const std::string& asset,
   std::optional<EmbeddedFile> file = store.get("_assets_/" + asset);
   if (!file) return fail("Failed to get asset file bytes: " + asset);
   const std::size_t slash = destination.rfind('/');
-  if (slash == std::string::npos) return append_file(root, destination, file->bytes());
+  if (slash == std::string::npos)
+    return root.write_file(destination, WriteMode::kAppend, file->bytes());
   Result<Directory> directory =
-      create_dir_all(root, std::string_view(destination).substr(0, slash));
+      root.make_directories(std::string_view(destination).substr(0, slash));
   if (!directory) return fail(std::move(directory.error()));
-  return append_file(*directory, std::string_view(destination).substr(slash + 1), file->bytes());
+  return directory->write_file(std::string_view(destination).substr(slash + 1), WriteMode::kAppend,
+                               file->bytes());
 }
 
 }  // namespace

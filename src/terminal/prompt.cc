@@ -24,10 +24,10 @@ Error io_error(Error cause) {
 Status ask(PromptMachine& machine) {
   if (!tty::is_terminal(STDERR_FILENO)) return fail(io_error(Error("not a terminal")));
 
-  tty::Fd owned;
+  UniqueFd owned;
   int input = STDIN_FILENO;
   if (!tty::is_terminal(input)) {
-    Result<tty::Fd> opened = tty::open_controlling_terminal();
+    Result<UniqueFd> opened = tty::open_controlling_terminal();
     if (!opened) return fail(io_error(opened.error()));
     owned = std::move(*opened);
     input = owned.get();

@@ -19,19 +19,19 @@ class Input {
   Input() {
     int fds[2];
     EXPECT_EQ(::pipe(fds), 0);
-    read_ = tty::Fd(fds[0]);
-    write_ = tty::Fd(fds[1]);
+    read_ = UniqueFd(fds[0]);
+    write_ = UniqueFd(fds[1]);
   }
   void type(std::string_view bytes) {
     ASSERT_EQ(::write(write_.get(), bytes.data(), bytes.size()),
               static_cast<ssize_t>(bytes.size()));
   }
-  void close_writer() { write_ = tty::Fd(); }
+  void close_writer() { write_ = UniqueFd(); }
   int fd() const { return read_.get(); }
 
  private:
-  tty::Fd read_;
-  tty::Fd write_;
+  UniqueFd read_;
+  UniqueFd write_;
 };
 
 struct Outcome {
@@ -100,7 +100,7 @@ TEST(PromptLoopTest, ReadFailureCarriesTheSystemReason) {
   Input input;
   int write_only = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(write_only, 0);
-  tty::Fd owned(write_only);
+  UniqueFd owned(write_only);
   TextInput text(PromptTheme(false), "Q", "", {});
   std::string shown;
   Result<PromptEnd> end = run_prompt(

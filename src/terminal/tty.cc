@@ -9,33 +9,15 @@
 
 namespace kodra::tty {
 
-Fd& Fd::operator=(Fd&& other) noexcept {
-  if (this != &other) {
-    Fd old(fd_);
-    fd_ = other.release();
-  }
-  return *this;
-}
-
-Fd::~Fd() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-int Fd::release() {
-  int fd = fd_;
-  fd_ = -1;
-  return fd;
-}
-
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
 
-Result<Fd> open_controlling_terminal() {
+Result<UniqueFd> open_controlling_terminal() {
   int fd;
   do {
     fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return fail(Error::from_errno(errno));
-  return Fd(fd);
+  return UniqueFd(fd);
 }
 
 Result<Mode> get_mode(int fd) {

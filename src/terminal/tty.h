@@ -11,31 +11,14 @@
 #include <span>
 
 #include "base/error.h"
+#include "base/unique_fd.h"
 
 namespace kodra::tty {
-
-// An owned descriptor, closed when it goes; -1 owns nothing.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(other.release()) {}
-  Fd& operator=(Fd&& other) noexcept;
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd();
-
-  int get() const { return fd_; }
-  int release();
-
- private:
-  int fd_ = -1;
-};
 
 bool is_terminal(int fd);
 
 // The process's controlling terminal (/dev/tty), opened close-on-exec.
-Result<Fd> open_controlling_terminal();
+Result<UniqueFd> open_controlling_terminal();
 
 using Mode = termios;
 

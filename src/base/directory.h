@@ -1,13 +1,11 @@
-// Directory operations relative to an open directory descriptor, so that a walk never
-// resolves a path twice: a child is opened or made without following symbolic links, and
-// entries are inspected, created and removed by name inside the directory already open.
-// The Directory owns its descriptor and closes it on every path. System failures come back
-// as Error::from_errno; calls interrupted by a signal are repeated.
+// The file system, worked through open directories so that a walk never resolves a path
+// twice: a child is opened, made, written or removed by name inside the directory already
+// open, never through a symbolic link unless the name is one the user gave. A Directory
+// owns what it holds open and closes it on every path. Failures carry the system's reason
+// (Error::from_errno) and never the path; calls interrupted by a signal are repeated.
 #pragma once
 
-#include <dirent.h>
-
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,16 +48,18 @@ class Directory {
   // there fails with the system's reason.
   Result<Directory> enter(const std::string& name) const;
 
-  // Makes the directory `name` (permission bits 0777 before the umask) unless a directory
-  // is there already, and opens it without following a symbolic link; a file or a link in
-  // its place fails with the system's reason.
-  Result<Directory> make_child(const std::string& name) const;
+  // Makes the directories of `relative` below this one, one component after the other ("" and
+  // "." components are skipped, existing directories are accepted, permission bits 0777
+  // before the umask), and opens the last one; nothing in `relative` opens this directory
+  // anew. Nothing is made or entered through a symbolic link: a file or a link where a
+  // directory belongs fails with "Not a directory (os error 20)".
+  Result<Directory> make_directories(std::string_view relative) const;
 
   // Creates the file `name` (permission bits 0666 before the umask) or opens the one there,
-  // never through a symbolic link, truncated or for appending, and hands its descriptor to
-  // `write`; the descriptor is closed whatever `write` returns.
-  Status write_file(const std::string& name, WriteMode mode,
-                    const std::function<Status(int fd)>& write) const;
+  // never through a symbolic link ("Too many levels of symbolic links (os error 40)"),
+  // truncated or for appending, and writes all of `content` to it. A "/" in `name` leads
+  // into existing directories only, again never through a link.
+  Status write_file(std::string_view name, WriteMode mode, std::string_view content) const;
 
   // The next entry in listing order, "." and ".." left out; empty at the end. An error means
   // the listing could not be read further.
@@ -83,11 +83,10 @@ class Directory {
   Status lock_exclusive() const;
 
  private:
-  explicit Directory(int fd) : fd_(fd) {}
+  struct Handle;  // what the platform holds open: the directory and its listing
+  explicit Directory(std::unique_ptr<Handle> handle);
 
-  int fd_ = -1;
-  DIR* stream_ = nullptr;  // made on the first listing; owns fd_ from then on
-  bool ended_ = false;
+  std::unique_ptr<Handle> handle_;
 };
 
 // Whether `path` exists, following symbolic links (a failing query counts as absent).
@@ -96,8 +95,13 @@ bool path_exists(const std::string& path);
 // The absolute path of `path` with every link and "." or ".." resolved.
 Result<std::string> resolve_path(const std::string& path);
 
-// Creates `path` with every missing parent, with permission bits 0777 before the umask.
-// Links in `path` are followed: it is the name the user gave.
+// Creates `path` with every missing parent, with permission bits 0777 before the umask, one
+// component after the other from the root or the current directory, as make_directories
+// does, but following links: it is the name the user gave. Something other than a directory
+// in the last component's place fails with "File exists (os error 17)".
 Status create_directories(const std::string& path);
+
+// The process's current working directory.
+Result<std::string> current_directory();
 
 }  // namespace kodra

@@ -1,12 +1,16 @@
-// Path texts as the closing message and the overwrite question compare them: component by
-// component, without touching the file system, so "/a//b/./c/" and "/a/b/c" are the same
-// path while ".." is never resolved.
+// Path texts taken apart and compared component by component, without touching the file
+// system: "/a//b/./c/" and "/a/b/c" are the same path, while ".." is never resolved.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kodra {
+
+// The "/"-separated parts of `path` that name something, in order: empty parts (from a
+// leading, doubled or trailing "/") and "." are left out, ".." is kept.
+std::vector<std::string_view> named_components(std::string_view path);
 
 // True when both paths have the same components. Repeated separators, a trailing separator
 // and "." components after the first are ignored; a leading "/" or a leading "." counts.

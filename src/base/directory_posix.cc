@@ -1,0 +1,291 @@
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "base/directory.h"
+#include "base/paths.h"
+#include "base/unique_fd.h"
+
+namespace kodra {
+
+namespace {
+
+std::unexpected<Error> os_error() { return fail(Error::from_errno(errno)); }
+
+// Repeats `call` while it fails with EINTR; gives back its last result.
+template <typename Call>
+auto retrying(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
+}
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// Kernel values that the C library's headers of older systems do not name yet.
+constexpr unsigned kStatxMountId = 0x1000U;
+constexpr std::uint64_t kStatxAttrMountRoot = 0x2000;
+
+// The mount id comes right after stx_dev_minor in the kernel's layout of struct statx,
+// where older headers have padding.
+std::uint64_t mount_id_of(const struct statx& info) {
+  std::uint64_t id;
+  std::memcpy(&id,
+              reinterpret_cast<const char*>(&info) + offsetof(struct statx, stx_dev_minor) +
+                  sizeof info.stx_dev_minor,
+              sizeof id);
+  return id;
+}
+
+Result<struct statx> query_mount(int fd) {
+  struct statx info {};
+  if (retrying([&] { return ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | kStatxMountId, &info); }) !=
+      0) {
+    return os_error();
+  }
+  return info;
+}
+
+Result<UniqueFd> open_at(int dir, const char* name, int flags) {
+  const int fd = retrying([&] { return ::openat(dir, name, flags); });
+  if (fd < 0) return os_error();
+  return UniqueFd(fd);
+}
+
+enum class Links { kFollow, kRefuse };
+
+// Makes and opens every directory of `relative` below `start` in turn. Refusing links, each
+// is opened to be read and written in, and what stands in a directory's place is reported
+// by the failed open; following them, each is opened only to be searched (which needs no
+// read permission), and a last component that is no directory reports the failed mkdir.
+Result<UniqueFd> make_path(UniqueFd start, std::string_view relative, Links links) {
+  const int open_flags =
+      links == Links::kRefuse ? kDirectoryFlags | O_NOFOLLOW : O_PATH | O_DIRECTORY | O_CLOEXEC;
+  UniqueFd current = std::move(start);
+  const std::vector<std::string_view> parts = named_components(relative);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string part(parts[i]);
+    const bool made = retrying([&] { return ::mkdirat(current.get(), part.c_str(), 0777); }) == 0;
+    const int made_errno = errno;
+    if (!made && made_errno != EEXIST) return os_error();
+    Result<UniqueFd> next = open_at(current.get(), part.c_str(), open_flags);
+    if (!next) {
+      if (links == Links::kFollow && !made && i + 1 == parts.size()) {
+        return fail(Error::from_errno(made_errno));
+      }
+      return fail(std::move(next.error()));
+    }
+    current = std::move(*next);
+  }
+  return current;
+}
+
+}  // namespace
+
+struct Directory::Handle {
+  UniqueFd fd;
+  DIR* stream = nullptr;  // made on the first listing; owns the descriptor from then on
+  bool ended = false;
+
+  explicit Handle(UniqueFd opened) : fd(std::move(opened)) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (stream != nullptr) closedir(stream);
+  }
+  int get() const { return stream != nullptr ? dirfd(stream) : fd.get(); }
+};
+
+Directory::Directory(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+Directory::Directory(Directory&& other) noexcept = default;
+Directory& Directory::operator=(Directory&& other) noexcept = default;
+Directory::~Directory() = default;
+
+Result<Directory> Directory::open(const std::string& path, FinalLink final_link) {
+  const int flags = kDirectoryFlags | (final_link == FinalLink::kRefuse ? O_NOFOLLOW : 0);
+  Result<UniqueFd> fd = open_at(AT_FDCWD, path.c_str(), flags);
+  if (!fd) return fail(std::move(fd.error()));
+  return Directory(std::make_unique<Handle>(std::move(*fd)));
+}
+
+Result<std::optional<Directory>> Directory::open_existing(const std::string& path) {
+  const int fd = retrying([&] { return ::open(path.c_str(), kDirectoryFlags); });
+  if (fd < 0 && errno == ENOENT) return std::optional<Directory>();
+  if (fd < 0) return os_error();
+  return std::optional<Directory>(Directory(std::make_unique<Handle>(UniqueFd(fd))));
+}
+
+Result<std::optional<Directory>> Directory::open_child(const std::string& name) const {
+  const int child = retrying(
+      [&] { return ::openat(handle_->get(), name.c_str(), kDirectoryFlags | O_NOFOLLOW); });
+  if (child < 0) {
+    // ELOOP: the entry is now a symbolic link; ENOTDIR: it is now something else.
+    if (errno == ELOOP || errno == ENOTDIR) return std::optional<Directory>();
+    return os_error();
+  }
+  return std::optional<Directory>(Directory(std::make_unique<Handle>(UniqueFd(child))));
+}
+
+Result<Directory> Directory::enter(const std::string& name) const {
+  Result<UniqueFd> child = open_at(handle_->get(), name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+  if (!child) return fail(std::move(child.error()));
+  return Directory(std::make_unique<Handle>(std::move(*child)));
+}
+
+Result<Directory> Directory::make_directories(std::string_view relative) const {
+  Result<UniqueFd> self = open_at(handle_->get(), ".", kDirectoryFlags);
+  if (!self) return fail(std::move(self.error()));
+  Result<UniqueFd> made = make_path(std::move(*self), relative, Links::kRefuse);
+  if (!made) return fail(std::move(made.error()));
+  return Directory(std::make_unique<Handle>(std::move(*made)));
+}
+
+Status Directory::write_file(std::string_view name, WriteMode mode,
+                             std::string_view content) const {
+  std::optional<Directory> inner;
+  const std::size_t slash = name.rfind('/');
+  if (slash != std::string_view::npos) {
+    for (std::string_view part : named_components(name.substr(0, slash))) {
+      Result<Directory> next = (inner ? *inner : *this).enter(std::string(part));
+      if (!next) return fail(std::move(next.error()));
+      inner = std::move(*next);
+    }
+    name.remove_prefix(slash + 1);
+  }
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW |
+                    (mode == WriteMode::kTruncate ? O_TRUNC : O_APPEND);
+  const std::string file_name(name);
+  const int at = (inner ? *inner : *this).handle_->get();
+  const int fd = retrying([&] { return ::openat(at, file_name.c_str(), flags, 0666); });
+  if (fd < 0) return os_error();
+  const UniqueFd file(fd);
+  return write_all(file.get(), content, ::write);
+}
+
+Result<std::optional<DirEntry>> Directory::next() {
+  Handle& handle = *handle_;
+  if (handle.stream == nullptr && !handle.ended) {
+    do {
+      handle.stream = fdopendir(handle.fd.get());
+    } while (handle.stream == nullptr && errno == EINTR);
+    if (handle.stream == nullptr) return os_error();
+    (void)handle.fd.release();
+  }
+  while (!handle.ended) {
+    errno = 0;
+    const dirent* entry = readdir(handle.stream);
+    if (entry == nullptr) {
+      if (errno == EINTR) continue;
+      if (errno != 0) return os_error();
+      handle.ended = true;
+      break;
+    }
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    EntryKind kind = EntryKind::kUnknown;
+    if (entry->d_type == DT_DIR) {
+      kind = EntryKind::kDirectory;
+    } else if (entry->d_type != DT_UNKNOWN) {
+      kind = EntryKind::kOther;
+    }
+    return std::optional<DirEntry>(DirEntry{std::string(name), kind});
+  }
+  return std::optional<DirEntry>();
+}
+
+void Directory::rewind() {
+  if (handle_->stream != nullptr) rewinddir(handle_->stream);
+  handle_->ended = false;
+}
+
+Result<bool> Directory::is_directory(const std::string& name) const {
+  struct stat info;
+  if (retrying([&] { return fstatat(handle_->get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW); }) !=
+      0) {
+    return os_error();
+  }
+  return S_ISDIR(info.st_mode);
+}
+
+Result<bool> Directory::is_mount_below(const Directory& parent) const {
+  Result<struct statx> self = query_mount(handle_->get());
+  if (!self) return fail(std::move(self.error()));
+  if ((self->stx_attributes_mask & kStatxAttrMountRoot) != 0 &&
+      (self->stx_attributes & kStatxAttrMountRoot) != 0) {
+    return true;
+  }
+  Result<struct statx> above = query_mount(parent.handle_->get());
+  if (!above) return fail(std::move(above.error()));
+  // Kernels without mount ids still tell a mount of another file system by its device.
+  if ((self->stx_mask & kStatxMountId) != 0 && (above->stx_mask & kStatxMountId) != 0) {
+    return mount_id_of(*self) != mount_id_of(*above);
+  }
+  return self->stx_dev_major != above->stx_dev_major || self->stx_dev_minor != above->stx_dev_minor;
+}
+
+Status Directory::remove_file(const std::string& name) const {
+  if (retrying([&] { return unlinkat(handle_->get(), name.c_str(), 0); }) != 0) return os_error();
+  return {};
+}
+
+Status Directory::remove_directory(const std::string& name) const {
+  if (retrying([&] { return unlinkat(handle_->get(), name.c_str(), AT_REMOVEDIR); }) != 0) {
+    return os_error();
+  }
+  return {};
+}
+
+Status Directory::lock_exclusive() const {
+  if (retrying([&] { return ::flock(handle_->get(), LOCK_EX); }) == 0) return {};
+  // Some network and user-space file systems keep no locks; runs there merely do not wait
+  // for each other.
+  if (errno == ENOLCK || errno == EOPNOTSUPP) return {};
+  return os_error();
+}
+
+bool path_exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+Result<std::string> resolve_path(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return os_error();
+  std::string result(resolved);
+  free(resolved);
+  return result;
+}
+
+Status create_directories(const std::string& path) {
+  // An empty name names nothing to make.
+  if (path.empty()) return fail(Error::from_errno(ENOENT));
+  Result<UniqueFd> start =
+      open_at(AT_FDCWD, path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (!start) return fail(std::move(start.error()));
+  Result<UniqueFd> made = make_path(std::move(*start), path, Links::kFollow);
+  if (!made) return fail(std::move(made.error()));
+  return {};
+}
+
+Result<std::string> current_directory() {
+  std::string buffer(PATH_MAX, '\0');
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return os_error();
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+}  // namespace kodra

@@ -1,0 +1,53 @@
+#include "base/unique_fd.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kodra {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+int UniqueFd::release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void UniqueFd::reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int write_bytes(int fd, std::string_view bytes, WriteCall call) {
+  while (!bytes.empty()) {
+    const ssize_t written = call(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written == 0) {
+      return kWroteNothing;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd pfd{fd, POLLOUT, 0};
+      ::poll(&pfd, 1, -1);
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+Status write_all(int fd, std::string_view bytes, WriteCall call) {
+  const int failure = write_bytes(fd, bytes, call);
+  if (failure == kWroteNothing) return fail("failed to write whole buffer");
+  if (failure != 0) return fail(Error::from_errno(failure));
+  return {};
+}
+
+}  // namespace kodra

@@ -1,0 +1,51 @@
+// POSIX descriptors for the platform units that work with them (files, directories,
+// processes, the terminal): one owner that closes its descriptor when it goes, and the
+// loop that writes a whole buffer.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace kodra {
+
+// An owned descriptor, closed when it goes; -1 owns nothing.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { reset(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Gives up ownership without closing.
+  int release();
+  // Closes the descriptor now.
+  void reset();
+
+ private:
+  int fd_ = -1;
+};
+
+// The write(2) call of write_all; tests substitute their own.
+using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t count);
+
+// What write_bytes gives for a write that took no byte.
+inline constexpr int kWroteNothing = -1;
+
+// Writes every byte of `bytes` to `fd`: interrupted writes are repeated, and a descriptor
+// that would block (one that Node.js made non-blocking) is waited for until it drains.
+// 0 once everything is written; otherwise the errno of the failed write, or kWroteNothing.
+int write_bytes(int fd, std::string_view bytes, WriteCall call);
+
+// write_bytes as a Status: the system's reason, or "failed to write whole buffer".
+Status write_all(int fd, std::string_view bytes, WriteCall call);
+
+}  // namespace kodra
