@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "deps/fake_tools_testing.h"
+#include "deps/probe_runner_testing.h"
 
 namespace kodra {
 namespace {
@@ -73,7 +73,7 @@ TEST(MissingDependenciesTest, StartsOnlyTheToolsOfTheApplyingRows) {
                        std::string(c.version.display());
     FakeTools tools;
     tools.add_everything(c.version == FrameworkVersion::kV1 ? "1.6.0" : "2.1.0");
-    SystemProbeRunner runner = tools.runner();
+    SystemProbeRunner runner = probe_runner(tools);
     EXPECT_EQ(names_of(missing_dependencies(c.manager, c.template_, c.version, runner)), Names{})
         << what;
     Calls calls = tools.calls();
@@ -190,7 +190,7 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
       std::filesystem::remove(tools.bin_dir() + "/" + tool);
     }
     if (!c.pkg_config.empty()) tools.add_script("pkg-config", c.pkg_config);
-    SystemProbeRunner runner = tools.runner();
+    SystemProbeRunner runner = probe_runner(tools);
     EXPECT_EQ(names_of(missing_dependencies(c.manager, c.template_, c.version, runner)), c.missing)
         << c.what;
   }
@@ -199,7 +199,7 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
 TEST(MissingDependenciesTest, AFrameworkCliOfTheOtherMajorVersionIsMissing) {
   FakeTools tools;
   tools.add_everything("2.1.0");
-  SystemProbeRunner runner = tools.runner();
+  SystemProbeRunner runner = probe_runner(tools);
   EXPECT_EQ(names_of(missing_dependencies(PackageManager::kCargo, Template::kSycamore,
                                           FrameworkVersion::kV1, runner)),
             Names{"Kodra CLI"});
@@ -207,7 +207,7 @@ TEST(MissingDependenciesTest, AFrameworkCliOfTheOtherMajorVersionIsMissing) {
 
 TEST(MissingDependenciesTest, InstructionsFollowTheFrameworkVersion) {
   FakeTools tools;  // nothing installed
-  SystemProbeRunner runner = tools.runner();
+  SystemProbeRunner runner = probe_runner(tools);
   const std::string blue_bold = "\x1b[34m\x1b[1m";
   const std::string reset = "\x1b[0m";
   struct Case {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "deps/process.h"
+#include "base/process.h"
 
 namespace kodra {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "deps/fake_tools_testing.h"
+#include "deps/probe_runner_testing.h"
 
 namespace kodra {
 namespace {
@@ -16,7 +16,7 @@ TEST(CommandSucceedsTest, OnlyAZeroExitCounts) {
   tools.add("ok", {0, ""});
   tools.add("fails", {1, "ok anyway\n"});
   tools.add_script("killed", "kill -KILL $$");
-  SystemProbeRunner runner = tools.runner();
+  SystemProbeRunner runner = probe_runner(tools);
   EXPECT_TRUE(command_succeeds(runner, "ok", "-V"));
   EXPECT_FALSE(command_succeeds(runner, "fails", "-V"));
   EXPECT_FALSE(command_succeeds(runner, "killed", "-V"));
@@ -27,7 +27,7 @@ TEST(CommandSucceedsTest, OnlyAZeroExitCounts) {
 TEST(CommandSucceedsTest, AHangingToolCountsAsAbsent) {
   FakeTools tools;
   tools.add_script("hangs", "exec sleep 60");
-  SystemProbeRunner runner = tools.runner(std::chrono::milliseconds(200));
+  SystemProbeRunner runner = probe_runner(tools, std::chrono::milliseconds(200));
   EXPECT_FALSE(command_succeeds(runner, "hangs", "-V"));
 }
 
@@ -121,7 +121,7 @@ TEST(FrameworkCliMatchesTest, JudgesTheToolThatRan) {
     FakeTools tools;
     if (c.cargo_subcommand) add_cargo(tools, *c.cargo_subcommand);
     if (c.kodra) tools.add("kodra", *c.kodra);
-    SystemProbeRunner runner = tools.runner();
+    SystemProbeRunner runner = probe_runner(tools);
     EXPECT_EQ(framework_cli_matches(runner, c.version), c.matches) << c.what;
     EXPECT_EQ(tools.calls(), c.calls) << c.what;
   }
@@ -131,7 +131,7 @@ TEST(FrameworkCliMatchesTest, ACargoEndedBySignalDoesNotFallBack) {
   FakeTools tools;
   tools.add_script("cargo", "kill -TERM $$");
   tools.add("kodra", {0, "kodra-cli 2.1.0\n"});
-  SystemProbeRunner runner = tools.runner();
+  SystemProbeRunner runner = probe_runner(tools);
   EXPECT_FALSE(framework_cli_matches(runner, FrameworkVersion::kV2));
   EXPECT_EQ(tools.calls(), Calls{"cargo kodra -V"});
 }
@@ -153,7 +153,7 @@ TEST(Wasm32TargetInstalledTest, JudgesByStandardOutputOnly) {
   for (const Case& c : cases) {
     FakeTools tools;
     if (!c.script.empty()) tools.add_script("rustup", c.script);
-    SystemProbeRunner runner = tools.runner();
+    SystemProbeRunner runner = probe_runner(tools);
     EXPECT_EQ(wasm32_target_installed(runner), c.installed) << c.what;
     EXPECT_EQ(tools.calls(), c.script.empty() ? Calls{} : Calls{"rustup target list --installed"})
         << c.what;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "deps/fake_tools_testing.h"
+#include "deps/probe_runner_testing.h"
 
 namespace kodra {
 namespace {
@@ -90,7 +90,7 @@ TEST(ReportMissingDependenciesTest, WritesTheDetectedRowsAndAnswersWhetherAnyIsM
     testing::FakeTools tools;
     tools.add_everything(c.cli_version);
     tools.add("pkg-config", {1, ""});
-    SystemProbeRunner runner = tools.runner();
+    SystemProbeRunner runner = probe_runner(tools);
     std::string out;
     EXPECT_TRUE(report_missing_dependencies(
         PackageManager::kCargo, Template::kVanilla, c.version,
@@ -117,7 +117,7 @@ TEST(ReportMissingDependenciesTest, WritesTheDetectedRowsAndAnswersWhetherAnyIsM
 TEST(ReportMissingDependenciesTest, NothingMissingWritesNothing) {
   testing::FakeTools tools;
   tools.add_everything();
-  SystemProbeRunner runner = tools.runner();
+  SystemProbeRunner runner = probe_runner(tools);
   std::string out;
   EXPECT_FALSE(report_missing_dependencies(
       PackageManager::kNpm, Template::kReact, FrameworkVersion::kV2,

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "base/paths.h"
-#include "deps/fake_tools_testing.h"
+#include "deps/probe_runner_testing.h"
 
 namespace kodra {
 namespace {
@@ -24,7 +24,7 @@ Project project(std::string name, PackageManager manager, Template template_,
 }
 
 std::string next_steps(const Project& p, testing::FakeTools& tools) {
-  SystemProbeRunner runner = tools.runner();
+  SystemProbeRunner runner = probe_runner(tools);
   std::string out;
   print_next_steps(
       p, kCwd, [&out](std::string_view text) { out += text; }, runner);
@@ -112,7 +112,7 @@ TEST(PrintNextStepsTest, SomethingMissingChangesOnlyTheLeadIn) {
 TEST(PrintNextStepsTest, AnnouncesTheProjectBeforeProbing) {
   testing::FakeTools tools;
   tools.add_everything();
-  SystemProbeRunner runner = tools.runner();
+  SystemProbeRunner runner = probe_runner(tools);
   std::vector<std::pair<std::string, std::size_t>> writes;  // text, tools started before it
   print_next_steps(
       project("a", PackageManager::kNpm, Template::kVue, FrameworkVersion::kV2), kCwd,

@@ -60,8 +60,7 @@ ChildEnd in_child(Body body) {
 
 TEST(InterruptTest, SigintShowsTheCursorAndEndsWithStatusZero) {
   ChildEnd end = in_child([] {
-    install_interrupt_handler();
-    if (!interrupt_handler_installed()) return 3;
+    if (!install_interrupt_handler()) return 3;
     ::kill(::getpid(), SIGINT);
     for (;;) ::pause();
   });
@@ -91,12 +90,10 @@ TEST(InterruptTest, FailedInstallationIsSilentAndRetried) {
     rlimit none = limit;
     none.rlim_cur = 0;
     ::setrlimit(RLIMIT_NOFILE, &none);
-    install_interrupt_handler();
-    bool installed = interrupt_handler_installed();
+    const bool installed = install_interrupt_handler();
     ::setrlimit(RLIMIT_NOFILE, &limit);
     if (installed || threads_named("ctrl-c") != 0) return 5;
-    install_interrupt_handler();
-    if (!interrupt_handler_installed()) return 6;
+    if (!install_interrupt_handler()) return 6;
     ::kill(::getpid(), SIGINT);
     for (;;) ::pause();
   });

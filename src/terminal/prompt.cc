@@ -1,8 +1,6 @@
 #include "terminal/prompt.h"
 
-#include <signal.h>
-#include <unistd.h>
-
+#include "base/interrupt_gate.h"
 #include "base/output.h"
 #include "terminal/confirmation.h"
 #include "terminal/interrupt.h"
@@ -22,10 +20,10 @@ Error io_error(Error cause) {
 }
 
 Status ask(PromptMachine& machine) {
-  if (!tty::is_terminal(STDERR_FILENO)) return fail(io_error(Error("not a terminal")));
+  if (!tty::is_terminal(tty::kStandardError)) return fail(io_error(Error("not a terminal")));
 
   UniqueFd owned;
-  int input = STDIN_FILENO;
+  int input = tty::kStandardInput;
   if (!tty::is_terminal(input)) {
     Result<UniqueFd> opened = tty::open_controlling_terminal();
     if (!opened) return fail(io_error(opened.error()));
@@ -43,12 +41,12 @@ Status ask(PromptMachine& machine) {
     if (!gate.ending()) write_stderr(text);
   };
   Result<PromptEnd> end =
-      run_prompt(machine, input, gated, [] { return tty::window_size(STDERR_FILENO); });
+      run_prompt(machine, input, gated, [] { return tty::window_size(tty::kStandardError); });
   raw->restore();
   if (!end) return fail(end.error());
   if (*end == PromptEnd::kInterrupted) {
     // The key did not make a signal in raw mode; the handler ends the process from here on.
-    ::raise(SIGINT);
+    raise_interrupt();
     return fail(Error::interrupted());
   }
   return {};

@@ -39,7 +39,9 @@ bool decide_prompt_colors(bool stderr_is_terminal, const EnvLookup& env) {
 bool prompt_colors_enabled() {
   static std::once_flag once;
   static bool enabled = false;
-  std::call_once(once, [] { enabled = decide_prompt_colors(tty::is_terminal(2), process_env()); });
+  std::call_once(once, [] {
+    enabled = decide_prompt_colors(tty::is_terminal(tty::kStandardError), process_env());
+  });
   return enabled;
 }
 

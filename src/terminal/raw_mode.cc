@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "terminal/interrupt.h"
+#include "base/interrupt_gate.h"
 
 namespace kodra {
 namespace {

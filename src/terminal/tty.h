@@ -15,6 +15,10 @@
 
 namespace kodra::tty {
 
+// The standard streams the prompts use.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardError = 2;
+
 bool is_terminal(int fd);
 
 // The process's controlling terminal (/dev/tty), opened close-on-exec.

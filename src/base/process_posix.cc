@@ -1,5 +1,3 @@
-#include "deps/process.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal/interrupt.h"
+#include "base/interrupt_gate.h"
+#include "base/process.h"
+#include "base/unique_fd.h"
 
 extern char** environ;
 
@@ -25,33 +25,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = other.fd_;
-      other.fd_ = -1;
-    }
-    return *this;
-  }
-  ~UniqueFd() { reset(); }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
+// The child that run_process waits for, leader of its own process group; -1 when none.
+pid_t g_running_child = -1;  // guarded by the InterruptGate
 
 struct Pipe {
   UniqueFd read_end;
@@ -69,49 +44,39 @@ std::optional<Pipe> make_pipe() {
   return pipe;
 }
 
-class FileActions {
+// A posix_spawn object, initialised when made and destroyed with its owner.
+template <typename T, int (*kInit)(T*), int (*kDestroy)(T*)>
+class SpawnObject {
  public:
-  FileActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
-  ~FileActions() {
-    if (ok_) ::posix_spawn_file_actions_destroy(&actions_);
+  SpawnObject() { ok_ = kInit(&object_) == 0; }
+  ~SpawnObject() {
+    if (ok_) kDestroy(&object_);
   }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
+  SpawnObject(const SpawnObject&) = delete;
+  SpawnObject& operator=(const SpawnObject&) = delete;
 
   bool ok() const { return ok_; }
-  posix_spawn_file_actions_t* get() { return &actions_; }
+  T* get() { return &object_; }
 
  private:
-  posix_spawn_file_actions_t actions_;
+  T object_;
   bool ok_ = false;
 };
 
-class SpawnAttributes {
- public:
-  SpawnAttributes() { ok_ = ::posix_spawnattr_init(&attr_) == 0; }
-  ~SpawnAttributes() {
-    if (ok_) ::posix_spawnattr_destroy(&attr_);
-  }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-
-  bool ok() const { return ok_; }
-  posix_spawnattr_t* get() { return &attr_; }
-
- private:
-  posix_spawnattr_t attr_;
-  bool ok_ = false;
-};
+using FileActions = SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_init,
+                                posix_spawn_file_actions_destroy>;
+using SpawnAttributes =
+    SpawnObject<posix_spawnattr_t, posix_spawnattr_init, posix_spawnattr_destroy>;
 
 // The started child, leader of its own process group. Whatever path leaves the runner
 // before the child has ended (a time limit, an early return), the whole group is killed and
 // the child reaped, so that neither a zombie nor a stray probe, nor a process the probe
 // started, outlives the call. Reaping happens under the InterruptGate, which Ctrl-C's
-// watcher uses to do the same when it ends the process in the middle of a probe.
+// watcher takes to do the same when it ends the process in the middle of a probe.
 class Child {
  public:
-  // Must be made under `gate`, right after the spawn.
-  Child(pid_t pid, InterruptGate& gate) : pid_(pid) { gate.watch_child(pid); }
+  // Must be made under the gate, right after the spawn.
+  explicit Child(pid_t pid) : pid_(pid) { g_running_child = pid; }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
   ~Child() {
@@ -122,7 +87,7 @@ class Child {
     int status;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    gate.forget_child();
+    g_running_child = -1;
   }
 
   pid_t pid() const { return pid_; }
@@ -138,7 +103,7 @@ class Child {
     } while (result < 0 && errno == EINTR);
     if (result == 0) return std::nullopt;
     reaped_ = true;
-    gate.forget_child();
+    g_running_child = -1;
     // Someone else reaped it (ECHILD): it has ended, its status is lost.
     if (result < 0) return W_EXITCODE(127, 0);
     return status;
@@ -189,20 +154,80 @@ std::vector<std::string> candidates(std::string_view program, std::string_view s
   return paths;
 }
 
+// The two output pipes of a child, from our side.
+struct Pipes {
+  Pipe out;
+  Pipe err;
+};
+
+// Starts the first executable candidate for `program` with standard input from the null
+// device and both output streams into `pipes`, in a process group of its own, with default
+// signal handling and nothing blocked whatever the hosting process has ignored (Node.js
+// ignores SIGPIPE) or masked. Nothing when no candidate starts or Ctrl-C has taken over.
+std::optional<Child> spawn(std::string_view program, std::span<const std::string_view> args,
+                           std::string_view search_path, const Pipes& pipes) {
+  FileActions actions;
+  SpawnAttributes attributes;
+  if (!actions.ok() || !attributes.ok()) return std::nullopt;
+  if (::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) !=
+          0 ||
+      ::posix_spawn_file_actions_adddup2(actions.get(), pipes.out.write_end.get(), STDOUT_FILENO) !=
+          0 ||
+      ::posix_spawn_file_actions_adddup2(actions.get(), pipes.err.write_end.get(), STDERR_FILENO) !=
+          0) {
+    return std::nullopt;
+  }
+  sigset_t all;
+  sigset_t none;
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  sigemptyset(&none);
+  // A group of its own, so that a time limit or Ctrl-C ends whatever the probe started too.
+  if (::posix_spawnattr_setsigdefault(attributes.get(), &all) != 0 ||
+      ::posix_spawnattr_setsigmask(attributes.get(), &none) != 0 ||
+      ::posix_spawnattr_setpgroup(attributes.get(), 0) != 0 ||
+      ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
+                                                       POSIX_SPAWN_SETPGROUP) != 0) {
+    return std::nullopt;
+  }
+
+  std::vector<std::string> arg_storage;
+  arg_storage.emplace_back(program);
+  for (std::string_view arg : args) arg_storage.emplace_back(arg);
+  std::vector<char*> argv;
+  for (std::string& arg : arg_storage) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  // Started under the gate: a probe started after Ctrl-C took over would outlive us.
+  InterruptGate gate;
+  if (gate.ending()) return std::nullopt;
+  for (const std::string& path : candidates(program, search_path)) {
+    // Checking first spares a process creation for every directory that lacks the program.
+    if (!is_executable_file(path)) continue;
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ) ==
+        0) {
+      return std::optional<Child>(std::in_place, pid);
+    }
+  }
+  return std::nullopt;
+}
+
 enum class ReadResult { kMore, kEnd };
 
-// Reads what is available now, keeping at most kMaxCapturedOutput bytes in `keep`: enough
-// to decide any probe, while the rest is read and dropped so that a tool that prints
+// Reads what is available now, keeping at most kMaxCapturedOutput bytes in `captured`:
+// enough to decide any probe, while the rest is read and dropped so that a tool that prints
 // without end neither blocks on a full pipe nor fills our memory. Standard error is read
-// only to keep the child from blocking; its bytes are dropped.
-ReadResult read_available(int fd, std::string* keep) {
+// only to keep the child from blocking (`captured` is null); its bytes are dropped.
+ReadResult read_available(int fd, std::string* captured) {
   char buffer[64 * 1024];
   while (true) {
     ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count > 0) {
-      if (keep != nullptr && keep->size() < kMaxCapturedOutput) {
-        keep->append(buffer,
-                     std::min(static_cast<std::size_t>(count), kMaxCapturedOutput - keep->size()));
+      if (captured != nullptr && captured->size() < kMaxCapturedOutput) {
+        captured->append(buffer, std::min(static_cast<std::size_t>(count),
+                                          kMaxCapturedOutput - captured->size()));
       }
       continue;
     }
@@ -217,78 +242,16 @@ int poll_timeout(Clock::time_point deadline, milliseconds cap) {
   return static_cast<int>(std::clamp(remaining, milliseconds(0), cap).count());
 }
 
-}  // namespace
-
-ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,
-                           std::string_view search_path, milliseconds time_limit) {
-  const Clock::time_point deadline = Clock::now() + time_limit;
-
-  std::optional<Pipe> out = make_pipe();
-  std::optional<Pipe> err = make_pipe();
-  if (!out || !err) return NotStarted{};
-
-  FileActions actions;
-  SpawnAttributes attributes;
-  if (!actions.ok() || !attributes.ok()) return NotStarted{};
-  if (::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) !=
-          0 ||
-      ::posix_spawn_file_actions_adddup2(actions.get(), out->write_end.get(), STDOUT_FILENO) != 0 ||
-      ::posix_spawn_file_actions_adddup2(actions.get(), err->write_end.get(), STDERR_FILENO) != 0) {
-    return NotStarted{};
-  }
-  // A probe starts with default signal handling and nothing blocked, whatever the hosting
-  // process has ignored (Node.js ignores SIGPIPE) or masked.
-  sigset_t all;
-  sigset_t none;
-  sigfillset(&all);
-  sigdelset(&all, SIGKILL);
-  sigdelset(&all, SIGSTOP);
-  sigemptyset(&none);
-  // A group of its own, so that a time limit or Ctrl-C ends whatever the probe started too.
-  if (::posix_spawnattr_setsigdefault(attributes.get(), &all) != 0 ||
-      ::posix_spawnattr_setsigmask(attributes.get(), &none) != 0 ||
-      ::posix_spawnattr_setpgroup(attributes.get(), 0) != 0 ||
-      ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                                       POSIX_SPAWN_SETPGROUP) != 0) {
-    return NotStarted{};
-  }
-
-  std::vector<std::string> arg_storage;
-  arg_storage.emplace_back(program);
-  for (std::string_view arg : args) arg_storage.emplace_back(arg);
-  std::vector<char*> argv;
-  for (std::string& arg : arg_storage) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  std::optional<Child> started;
-  {
-    // Started under the gate: a probe started after Ctrl-C took over would outlive us.
-    InterruptGate gate;
-    if (gate.ending()) return NotStarted{};
-    for (const std::string& path : candidates(program, search_path)) {
-      // Checking first spares a process creation for every directory that lacks the program.
-      if (!is_executable_file(path)) continue;
-      pid_t pid = -1;
-      if (::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(),
-                        environ) == 0) {
-        started.emplace(pid, gate);
-        break;
-      }
-    }
-  }
-  if (!started) return NotStarted{};
-  Child& child = *started;
-  const pid_t pid = child.pid();
-  UniqueFd process_fd = open_process_fd(pid);
-  out->write_end.reset();
-  err->write_end.reset();
-
-  Exited exited;
+// Reads both pipes while the child runs and gives its wait status once it has ended, or
+// nothing at the deadline. Standard output is kept in `stdout_bytes`.
+std::optional<int> drain_until_exit(Child& child, const Pipes& pipes, Clock::time_point deadline,
+                                    milliseconds time_limit, std::string& stdout_bytes) {
+  const UniqueFd process_fd = open_process_fd(child.pid());
   std::optional<int> status;
-  pollfd fds[3] = {{out->read_end.get(), POLLIN, 0},
-                   {err->read_end.get(), POLLIN, 0},
+  pollfd fds[3] = {{pipes.out.read_end.get(), POLLIN, 0},
+                   {pipes.err.read_end.get(), POLLIN, 0},
                    {process_fd.valid() ? process_fd.get() : -1, POLLIN, 0}};
-  std::string* keep[2] = {&exited.stdout_bytes, nullptr};
+  std::string* captured[2] = {&stdout_bytes, nullptr};
   milliseconds fallback_interval(1);
   while (!status) {
     bool streams_open = fds[0].fd >= 0 || fds[1].fd >= 0;
@@ -306,24 +269,55 @@ ProcessOutcome run_process(std::string_view program, std::span<const std::string
     }
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-          read_available(fds[i].fd, keep[i]) == ReadResult::kEnd) {
+          read_available(fds[i].fd, captured[i]) == ReadResult::kEnd) {
         fds[i].fd = -1;
       }
     }
     if (!process_fd.valid() || (fds[2].revents & POLLIN) != 0 || !streams_open) {
       status = child.try_wait();
     }
-    if (!status && Clock::now() >= deadline) return TimedOut{};
+    if (!status && Clock::now() >= deadline) return std::nullopt;
   }
   // The child has ended; take what it wrote last, but do not wait for anything it left
   // running that still holds a pipe.
   for (int i = 0; i < 2; ++i) {
-    if (fds[i].fd >= 0) read_available(fds[i].fd, keep[i]);
+    if (fds[i].fd >= 0) read_available(fds[i].fd, captured[i]);
   }
+  return status;
+}
 
+}  // namespace
+
+ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,
+                           std::string_view search_path, milliseconds time_limit) {
+  const Clock::time_point deadline = Clock::now() + time_limit;
+  std::optional<Pipe> out = make_pipe();
+  std::optional<Pipe> err = make_pipe();
+  if (!out || !err) return NotStarted{};
+  Pipes pipes{std::move(*out), std::move(*err)};
+
+  std::optional<Child> child = spawn(program, args, search_path, pipes);
+  if (!child) return NotStarted{};
+  // Only the child writes into the pipes now, so they end when it and its heirs are gone.
+  pipes.out.write_end.reset();
+  pipes.err.write_end.reset();
+
+  Exited exited;
+  const std::optional<int> status =
+      drain_until_exit(*child, pipes, deadline, time_limit, exited.stdout_bytes);
+  if (!status) return TimedOut{};
   exited.signaled = WIFSIGNALED(*status);
   exited.code = exited.signaled ? WTERMSIG(*status) : WEXITSTATUS(*status);
   return exited;
+}
+
+void end_running_child() {
+  if (g_running_child <= 0) return;
+  ::kill(-g_running_child, SIGKILL);
+  int status;
+  while (::waitpid(g_running_child, &status, 0) < 0 && errno == EINTR) {
+  }
+  g_running_child = -1;
 }
 
 }  // namespace kodra

@@ -1,16 +1,15 @@
 // Fake command-line tools for probe tests: a temporary directory of small shell scripts,
 // each of which appends its name and arguments to a shared log and answers with a chosen
 // status and output. A runner that searches only that directory shows exactly which
-// programs a check started, with which arguments and in which order.
+// programs a check started, with which arguments and in which order
+// (deps/probe_runner_testing.h makes that runner).
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/scratch_dir_testing.h"
-#include "deps/probe_runner.h"
 
 namespace kodra::testing {
 
@@ -36,7 +35,6 @@ class FakeTools {
   const std::string& bin_dir() const { return bin_dir_; }
   // One entry per started tool: its name and its arguments joined with single spaces.
   std::vector<std::string> calls() const;
-  SystemProbeRunner runner(std::chrono::milliseconds time_limit = std::chrono::seconds(20)) const;
 
  private:
   ScratchDir scratch_;

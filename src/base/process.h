@@ -2,7 +2,8 @@
 // looked up in a given search path (the value of PATH); its standard input is the null
 // device and both output streams go to pipes, so nothing it writes reaches the terminal.
 // Every child is waited for: on a timeout or any early return it is killed, with every
-// process in its group, and reaped. Ctrl-C does the same through the InterruptGate.
+// process in its group, and reaped. Ctrl-C does the same through end_running_child, which
+// the interrupt watcher calls once it holds the InterruptGate (base/interrupt_gate.h).
 #pragma once
 
 #include <chrono>
@@ -43,5 +44,10 @@ using ProcessOutcome = std::variant<NotStarted, Exited, TimedOut>;
 // environment of this process.
 ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,
                            std::string_view search_path, std::chrono::milliseconds time_limit);
+
+// For the interrupt watcher, after close_interrupt_gate: kills the process group of the child
+// that run_process is waiting for, if any, and reaps the child, so that nothing the
+// scaffolder started outlives it.
+void end_running_child();
 
 }  // namespace kodra

@@ -1,4 +1,4 @@
-#include "deps/fake_tools_testing.h"
+#include "base/fake_tools_testing.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,10 +70,6 @@ std::vector<std::string> FakeTools::calls() const {
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);) lines.push_back(line);
   return lines;
-}
-
-SystemProbeRunner FakeTools::runner(std::chrono::milliseconds time_limit) const {
-  return SystemProbeRunner(bin_dir_, time_limit);
 }
 
 }  // namespace kodra::testing

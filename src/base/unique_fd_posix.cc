@@ -1,9 +1,9 @@
-#include "base/unique_fd.h"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "base/unique_fd.h"
 
 namespace kodra {
 

@@ -1,5 +1,3 @@
-#include "base/output.h"
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/output.h"
 #include "base/unique_fd.h"
 
 namespace kodra {

@@ -1,11 +1,11 @@
-#include "terminal/tty.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "terminal/tty.h"
 
 namespace kodra::tty {
 

@@ -1,18 +1,17 @@
-#include "terminal/interrupt.h"
-
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <mutex>
 
+#include "base/interrupt_gate.h"
 #include "base/output.h"
 #include "base/palette.h"
+#include "base/process.h"
+#include "terminal/interrupt.h"
 #include "terminal/raw_mode.h"
 
 namespace kodra {
@@ -22,23 +21,6 @@ std::mutex g_install_mutex;
 bool g_installed = false;  // guarded by g_install_mutex
 // Read by the signal handler, so a plain int set before the handler is registered.
 volatile sig_atomic_t g_signal_pipe_write = -1;
-
-std::timed_mutex g_gate;
-// Set by the watcher before it waits for the gate, so that a holder that outlasts the wait
-// still sees it the next time it takes the gate.
-std::atomic<bool> g_ending{false};
-pid_t g_watched_child = -1;  // guarded by g_gate
-
-// The running child's whole group goes, and the child itself is reaped, so that nothing
-// the scaffolder started outlives it.
-void end_watched_child() {
-  if (g_watched_child <= 0) return;
-  ::kill(-g_watched_child, SIGKILL);
-  int status;
-  while (::waitpid(g_watched_child, &status, 0) < 0 && errno == EINTR) {
-  }
-  g_watched_child = -1;
-}
 
 void on_sigint(int) {
   int saved_errno = errno;
@@ -71,11 +53,10 @@ void* watch(void* arg) {
     write_stderr("Critical system error while waiting for Ctrl-C\n");
     return nullptr;
   }
-  g_ending.store(true);
   // Kept locked: from here on the main thread can neither put the terminal back into raw
   // mode, nor hide the cursor, nor start another process.
-  (void)g_gate.try_lock_for(std::chrono::seconds(1));
-  end_watched_child();
+  close_interrupt_gate();
+  end_running_child();
   restore_published_terminal_mode();
   end_after_interrupt();
 }
@@ -119,22 +100,13 @@ bool try_install() {
 
 }  // namespace
 
-void install_interrupt_handler() {
+bool install_interrupt_handler() {
   std::lock_guard<std::mutex> lock(g_install_mutex);
-  if (g_installed) return;
-  g_installed = try_install();
-}
-
-bool interrupt_handler_installed() {
-  std::lock_guard<std::mutex> lock(g_install_mutex);
+  if (!g_installed) g_installed = try_install();
   return g_installed;
 }
 
-InterruptGate::InterruptGate() { g_gate.lock(); }
-InterruptGate::~InterruptGate() { g_gate.unlock(); }
-bool InterruptGate::ending() const { return g_ending.load(); }
-void InterruptGate::watch_child(pid_t leader) { g_watched_child = leader; }
-void InterruptGate::forget_child() { g_watched_child = -1; }
+void raise_interrupt() { ::raise(SIGINT); }
 
 void wait_for_interrupt_ending() {
   // sleep returns early when a signal arrives; the watcher ends the process meanwhile.

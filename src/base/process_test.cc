@@ -1,4 +1,4 @@
-#include "deps/process.h"
+#include "base/process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "deps/fake_tools_testing.h"
+#include "base/fake_tools_testing.h"
 
 namespace kodra {
 namespace {
@@ -54,7 +54,8 @@ bool process_ended(pid_t pid) {
     std::string line;
     std::getline(stat, line);
     const std::size_t close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z')
+      return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
