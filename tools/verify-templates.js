@@ -26,10 +26,14 @@ const { formatTable } = require('./table.js');
 
 const ROOT = path.join(__dirname, '..');
 const STAND_INS = path.join(ROOT, 'test', 'stand-ins');
-const TEMPLATES = [
-  'vanilla', 'vanilla-ts', 'vue', 'vue-ts', 'svelte', 'svelte-ts', 'react', 'react-ts',
-  'solid', 'solid-ts', 'preact', 'preact-ts', 'angular',
-];
+// The web templates: every template directory of the tree that writes a package.json
+// (as it is, rendered, or behind a file-name filter).
+const TEMPLATES = fs.readdirSync(path.join(ROOT, 'templates'))
+  .filter((dir) => dir.startsWith('template-'))
+  .filter((dir) => fs.readdirSync(path.join(ROOT, 'templates', dir))
+    .some((name) => /^(%\([^)]*\)%)?package\.json(\.lte)?$/.test(name)))
+  .map((dir) => dir.slice('template-'.length))
+  .sort();
 const VERSIONS = ['1', '2'];
 const PLAYWRIGHT = 'playwright-core@1.66.1';
 // How each checked manager is installed, how it installs a project and runs its scripts,

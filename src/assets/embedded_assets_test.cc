@@ -282,8 +282,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   };
   EXPECT_LT(at("template-preact/.manifest"), at("template-preact-ts/.manifest"));
   EXPECT_LT(at("template-vanilla/.manifest"), at("template-vanilla-ts/.manifest"));
-  EXPECT_LT(at("template-vanilla/%(pnpm-yarn-npm-deno-bun)%package.json.lte"),
-            at("template-vanilla/.manifest"));
+  EXPECT_LT(at("template-vanilla/%(js)%package.json.lte"), at("template-vanilla/.manifest"));
   // The lookup table sorts whole paths, where "-" comes before "/".
   std::vector<std::string_view> table;
   for (const EmbeddedEntry& entry : store.entries()) table.push_back(entry.path);

@@ -1,7 +1,7 @@
 #include "deps/dependency.h"
 
-#include "deps/probes.h"
 #include "base/palette.h"
+#include "deps/probes.h"
 
 namespace kodra {
 namespace {
@@ -19,26 +19,22 @@ std::string highlighted(std::string_view text) {
 std::string link(std::string_view url) { return "Visit " + highlighted(url); }
 std::string command(std::string_view text) { return "Run `" + highlighted(text) + "`"; }
 
-// Probed once each, before any row: several rows share them.
-struct BasicFacts {
+// The probes that several rows share, each run once before any row.
+struct SharedProbes {
   bool rustc = false;
   bool cargo = false;
   bool webkit = false;
   bool rsvg = false;
 };
 
-BasicFacts probe_basic_facts(ProbeRunner& runner, FrameworkVersion version) {
-  BasicFacts facts;
+SharedProbes run_shared_probes(ProbeRunner& runner, FrameworkVersion version) {
+  SharedProbes facts;
   facts.rustc = command_succeeds(runner, "rustc", "-V");
   facts.cargo = command_succeeds(runner, "cargo", "-V");
   facts.webkit = command_succeeds(
       runner, "pkg-config", version == FrameworkVersion::kV1 ? "webkit2gtk-4.0" : "webkit2gtk-4.1");
   facts.rsvg = command_succeeds(runner, "pkg-config", "librsvg-2.0");
   return facts;
-}
-
-bool is_framework_cli_template(Template t) {
-  return t == Template::kVanilla || is_trunk_template(t) || t == Template::kDioxus;
 }
 
 }  // namespace
@@ -48,16 +44,14 @@ std::string_view prerequisites_page(FrameworkVersion version) {
                                           : "https://kodra.app/docs/prerequisites/";
 }
 
-bool is_trunk_template(Template t) {
-  return t == Template::kYew || t == Template::kLeptos || t == Template::kSycamore;
-}
-
-std::vector<Dependency> missing_dependencies(PackageManager manager, Template template_,
+std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui_template,
                                              FrameworkVersion version, ProbeRunner& runner) {
-  const BasicFacts facts = probe_basic_facts(runner, version);
+  const SharedProbes facts = run_shared_probes(runner, version);
   ProbeRunner* probe = &runner;
+  // A manager that runs on Node.js brings the tools as packages of the project.
   const bool native_manager = !manager.is_node();
-  const bool trunk = native_manager && is_trunk_template(template_);
+  const auto needs = [&](Tool tool) { return native_manager && ui_template.needs(tool); };
+  const bool trunk = needs(Tool::kTrunk);
   const bool any_rust = facts.rustc || facts.cargo;
   const bool any_library = facts.webkit || facts.rsvg;
   const std::string rust_install = link(kRustInstallUrl) + " to install Rust";
@@ -73,12 +67,12 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template te
   rows.push_back({"Cargo", rust_install, [facts] { return facts.cargo; }, !any_rust});
   rows.push_back({"Kodra CLI", command(cli_install),
                   [probe, version] { return framework_cli_matches(*probe, version); },
-                  !(native_manager && is_framework_cli_template(template_))});
+                  !needs(Tool::kFrameworkCli)});
   rows.push_back({"Trunk", command("cargo install trunk --locked"),
                   [probe] { return command_succeeds(*probe, "trunk", "-V"); }, !trunk});
   rows.push_back({"Dioxus CLI", command("cargo install dioxus-cli --locked"),
                   [probe] { return command_succeeds(*probe, "dx", "-V"); },
-                  !(native_manager && template_ == Template::kDioxus)});
+                  !needs(Tool::kDioxusCli)});
   rows.push_back({"wasm32 target", command("rustup target add wasm32-unknown-unknown"),
                   [probe] { return wasm32_target_installed(*probe); }, !trunk});
   rows.push_back({"Node.js", link(kNodeUrl),
@@ -95,7 +89,7 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template te
   rows.push_back({"rsvg2", linux_prerequisites, [facts] { return facts.rsvg; }, !any_library});
   rows.push_back({".NET", link(kDotnetUrl),
                   [probe] { return command_succeeds(*probe, "dotnet", "--info"); },
-                  !(template_ == Template::kBlazor && native_manager)});
+                  !needs(Tool::kDotnet)});
 
   std::vector<Dependency> missing;
   for (Dependency& row : rows) {

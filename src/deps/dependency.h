@@ -25,12 +25,9 @@ struct Dependency {
 // The framework's prerequisites guide for `version`; its Linux section is "#linux" below it.
 std::string_view prerequisites_page(FrameworkVersion version);
 
-// yew, leptos and sycamore: the templates built with Trunk for the WebAssembly target.
-bool is_trunk_template(Template t);
-
 // The rows that apply and whose test fails, in list order. Probes `rustc`, `cargo` and the
 // two pkg-config packages first, then only what the applying rows need.
-std::vector<Dependency> missing_dependencies(PackageManager manager, Template template_,
+std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui_template,
                                              FrameworkVersion version, ProbeRunner& runner);
 
 }  // namespace kodra

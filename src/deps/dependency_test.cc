@@ -32,7 +32,7 @@ Calls with_basic(FrameworkVersion version, Calls rest) {
 TEST(MissingDependenciesTest, StartsOnlyTheToolsOfTheApplyingRows) {
   struct Case {
     PackageManager manager;
-    Template template_;
+    Template ui_template;
     FrameworkVersion version;
     Calls after_basic;
   };
@@ -69,12 +69,12 @@ TEST(MissingDependenciesTest, StartsOnlyTheToolsOfTheApplyingRows) {
       {PackageManager::kCargo, Template::kBlazor, FrameworkVersion::kV1, {"dotnet --info"}},
   };
   for (const Case& c : cases) {
-    std::string what = std::string(c.manager.name()) + " " + std::string(c.template_.key()) + " v" +
-                       std::string(c.version.display());
+    std::string what = std::string(c.manager.name()) + " " + std::string(c.ui_template.key()) +
+                       " v" + std::string(c.version.number());
     FakeTools tools;
     tools.add_everything(c.version == FrameworkVersion::kV1 ? "1.6.0" : "2.1.0");
     SystemProbeRunner runner = probe_runner(tools);
-    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.template_, c.version, runner)), Names{})
+    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.ui_template, c.version, runner)), Names{})
         << what;
     Calls calls = tools.calls();
     EXPECT_EQ(calls, with_basic(c.version, c.after_basic)) << what;
@@ -86,7 +86,7 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
   struct Case {
     const char* what;
     PackageManager manager;
-    Template template_;
+    Template ui_template;
     FrameworkVersion version;
     std::vector<std::string> removed;  // tools taken away from a complete installation
     std::string pkg_config;            // replaces pkg-config's script when not empty
@@ -191,7 +191,8 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
     }
     if (!c.pkg_config.empty()) tools.add_script("pkg-config", c.pkg_config);
     SystemProbeRunner runner = probe_runner(tools);
-    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.template_, c.version, runner)), c.missing)
+    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.ui_template, c.version, runner)),
+              c.missing)
         << c.what;
   }
 }

@@ -31,7 +31,7 @@ bool framework_cli_matches(ProbeRunner& runner, FrameworkVersion version) {
   std::string text = utf8_lossy(exited->stdout_bytes);
   std::size_t space = text.find(' ');
   if (space == std::string::npos) return false;
-  return std::string_view(text).substr(space + 1).starts_with(version.display());
+  return std::string_view(text).substr(space + 1).starts_with(version.number());
 }
 
 bool wasm32_target_installed(ProbeRunner& runner) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "deps/strip_colors.h"
 #include "base/palette.h"
+#include "deps/strip_colors.h"
 
 namespace kodra {
 namespace {
@@ -55,9 +55,9 @@ std::string format_missing_dependencies(std::span<const Dependency> missing) {
   return out;
 }
 
-bool report_missing_dependencies(PackageManager manager, Template template_,
+bool report_missing_dependencies(PackageManager manager, Template ui_template,
                                  FrameworkVersion version, const Sink& out, ProbeRunner& runner) {
-  std::vector<Dependency> missing = missing_dependencies(manager, template_, version, runner);
+  std::vector<Dependency> missing = missing_dependencies(manager, ui_template, version, runner);
   if (missing.empty()) return false;
   out(format_missing_dependencies(missing));
   return true;

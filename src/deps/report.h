@@ -5,9 +5,9 @@
 #include <span>
 #include <string>
 
+#include "base/output.h"
 #include "deps/dependency.h"
 #include "deps/probe_runner.h"
-#include "base/output.h"
 #include "package_manager/package_manager.h"
 #include "template/framework_version.h"
 #include "template/template.h"
@@ -20,7 +20,7 @@ std::string format_missing_dependencies(std::span<const Dependency> missing);
 
 // Detects the missing dependencies once, writes their report and answers whether any is
 // missing.
-bool report_missing_dependencies(PackageManager manager, Template template_,
+bool report_missing_dependencies(PackageManager manager, Template ui_template,
                                  FrameworkVersion version, const Sink& out, ProbeRunner& runner);
 
 }  // namespace kodra

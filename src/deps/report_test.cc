@@ -96,7 +96,7 @@ TEST(ReportMissingDependenciesTest, WritesTheDetectedRowsAndAnswersWhetherAnyIsM
         PackageManager::kCargo, Template::kVanilla, c.version,
         [&out](std::string_view text) { out += text; }, runner));
     const std::string cli = "Run `" + kBlueBold + "cargo install kodra-cli --version '^" +
-                            std::string(c.version.display()) + ".0.0' --locked" + kReset + "`";
+                            std::string(c.version.number()) + ".0.0' --locked" + kReset + "`";
     const std::string page = "Visit " + kBlueBold + c.page + kReset;
     // The command (57 columns) is the widest instruction under either version; the page
     // differs in length, and only its padding follows.
@@ -110,7 +110,7 @@ TEST(ReportMissingDependenciesTest, WritesTheDetectedRowsAndAnswersWhetherAnyIsM
                        "│ " + kYellow + "webkit2gtk & rsvg2" + kReset + " │ " + page +  //
                        std::string(57 - page_width, ' ') + " │\n" +                     //
                        "╰" + line("─", 20) + "┴" + line("─", 59) + "╯\n" + "\n")
-        << c.version.display();
+        << c.version.number();
   }
 }
 

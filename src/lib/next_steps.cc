@@ -12,7 +12,7 @@ namespace kodra {
 void print_next_steps(const Project& project, std::string_view cwd, const Sink& out,
                       ProbeRunner& runner) {
   out("\nTemplate created!");
-  bool missing = report_missing_dependencies(project.manager, project.template_,
+  bool missing = report_missing_dependencies(project.manager, project.ui_template,
                                              project.framework_version, out, runner);
 
   std::string text;

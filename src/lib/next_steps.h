@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "deps/probe_runner.h"
 #include "base/output.h"
-#include "lib/project.h"
+#include "deps/probe_runner.h"
+#include "template/project.h"
 
 namespace kodra {
 

@@ -12,13 +12,13 @@ namespace {
 
 constexpr std::string_view kCwd = "/home/user/work";
 
-Project project(std::string name, PackageManager manager, Template template_,
+Project project(std::string name, PackageManager manager, Template ui_template,
                 FrameworkVersion version) {
   Project p;
   p.target_dir = join_path(kCwd, name);
   p.project_name = std::move(name);
   p.manager = manager;
-  p.template_ = template_;
+  p.ui_template = ui_template;
   p.framework_version = version;
   return p;
 }
@@ -105,7 +105,7 @@ TEST(PrintNextStepsTest, SomethingMissingChangesOnlyTheLeadIn) {
               "\nTemplate created!" + table +
                   "Make sure you have installed the prerequisites for your OS: \x1b[34m\x1b[1m" +
                   c.page + "\x1b[0m, then run:\n  cd my-app\n  yarn\n" + c.commands)
-        << c.version.display();
+        << c.version.number();
   }
 }
 

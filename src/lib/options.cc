@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "lib/arg_splitter.h"
 #include "base/palette.h"
+#include "lib/arg_splitter.h"
 
 namespace kodra {
 namespace {
@@ -85,7 +85,7 @@ Result<std::variant<CommandLineOptions, Printout>> parse_options(std::vector<std
 
   auto t = splitter.value_of<Template>("-t", "--template", Template::parse);
   if (!t) return fail(std::move(t.error()));
-  options.template_ = *t;
+  options.ui_template = *t;
 
   options.yes = splitter.contains("-y", "--yes");
   options.force = splitter.contains("-f", "--force");

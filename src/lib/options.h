@@ -21,7 +21,7 @@ inline constexpr std::string_view kDefaultBinName = "create-kodra-app";
 struct CommandLineOptions {
   FrameworkVersion framework_version = FrameworkVersion::kV2;
   std::optional<PackageManager> manager;
-  std::optional<Template> template_;
+  std::optional<Template> ui_template;
   bool yes = false;
   bool force = false;
   std::optional<std::string> identifier;

@@ -38,12 +38,16 @@ TEST(OptionsTest, SplitsArgumentsIntoOptions) {
       {{"--kodra-version", "1", "--kodra-version", "2"},
        {.framework_version = FrameworkVersion::kV1, .project_name = "--kodra-version"}},
       {{"-t", "react-ts", "-f", "--identifier", "-x", " spaced "},
-       {.template_ = Template::kReactTs, .force = true, .identifier = "-x",
+       {.ui_template = Template::kReactTs,
+        .force = true,
+        .identifier = "-x",
         .project_name = " spaced "}},
       {{"--yes", "--force", "", "second"}, {.yes = true, .force = true, .project_name = ""}},
       // The short key is searched for in the whole list before the long one.
-      {{"--template", "vue", "-t", "svelte"}, {.template_ = Template::kSvelte, .project_name = "--template"}},
-      {{"--identifier", "com.x", "-y", "-y"}, {.yes = true, .identifier = "com.x", .project_name = "-y"}},
+      {{"--template", "vue", "-t", "svelte"},
+       {.ui_template = Template::kSvelte, .project_name = "--template"}},
+      {{"--identifier", "com.x", "-y", "-y"},
+       {.yes = true, .identifier = "com.x", .project_name = "-y"}},
       {{"--manager", "cargo", "-"}, {.manager = PackageManager::kCargo, .project_name = "-"}},
   };
   for (const Case& c : cases) {
@@ -90,12 +94,12 @@ TEST(OptionsTest, MalformedOptionsGiveTheirMessages) {
       {{"--kodra-version"}, "the '--kodra-version' option doesn't have an associated value"},
       {{"--kodra-version", "3"}, "failed to parse '3': unknown Kodra version"},
       {{"--kodra-version", " 2"}, "failed to parse ' 2': unknown Kodra version"},
-      {{"-m", "-y"}, "failed to parse '-y': " + kY + "-y" + kR +
-                         " is not a valid package manager. Valid package mangers are [" +
-                         managers + "]"},
-      {{"--manager", ""}, "failed to parse '': " + kY + kR +
-                              " is not a valid package manager. Valid package mangers are [" +
-                              managers + "]"},
+      {{"-m", "-y"},
+       "failed to parse '-y': " + kY + "-y" + kR +
+           " is not a valid package manager. Valid package mangers are [" + managers + "]"},
+      {{"--manager", ""},
+       "failed to parse '': " + kY + kR +
+           " is not a valid package manager. Valid package mangers are [" + managers + "]"},
       // The version is parsed before the manager, whatever their order on the line.
       {{"-m", "pip", "--kodra-version", "0"}, "failed to parse '0': unknown Kodra version"},
   };
@@ -137,8 +141,8 @@ TEST(OptionsTest, HelpTextByteForByte) {
         kR + "       Specify preferred package manager [" + managers + "]\n" + "  " + kG + "-t" +
         kR + ", " + kG + "--template <TEMPLATE>" + kR + "     Specify the UI template to use [" +
         templates + "]\n" + "                    " + kG + "--identifier <identifier>" + kR +
-        " Specify a unique identifier for your application\n" + "  " + kG + "-y" + kR + ", " +
-        kG + "--yes" + kR + "                     Skip prompts and use defaults where applicable\n" +
+        " Specify a unique identifier for your application\n" + "  " + kG + "-y" + kR + ", " + kG +
+        "--yes" + kR + "                     Skip prompts and use defaults where applicable\n" +
         "  " + kG + "-f" + kR + ", " + kG + "--force" + kR +
         "                   Force create the directory even if it is not empty.\n" +
         "                    " + kG + "--kodra-version [1 | 2]" + kR +

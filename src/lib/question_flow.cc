@@ -5,7 +5,6 @@
 
 #include "base/paths.h"
 #include "lib/name_rules.h"
-#include "lib/target_dir.h"
 #include "template/compatibility.h"
 #include "template/flavor.h"
 
@@ -18,15 +17,6 @@ constexpr std::string_view kProjectName = "Project name";
 constexpr std::string_view kIdentifier = "Identifier";
 
 Flow ending(const Error& error) { return Flow(Ending::from(error)); }
-
-bool contains(std::span<const PackageManager> managers, PackageManager manager) {
-  return std::find(managers.begin(), managers.end(), manager) != managers.end();
-}
-
-bool offers(PackageManager manager, Template base) {
-  auto offered = manager.offered_templates();
-  return std::find(offered.begin(), offered.end(), base) != offered.end();
-}
 
 // A validator, and the check of a value given on the command line, that refuse what the
 // project's files cannot hold.
@@ -41,15 +31,15 @@ Result<std::string> checked(std::string_view what, std::string value) {
   return value;
 }
 
-// Step 2: the project name, verbatim from the command line, else the default or typed.
+// The project name, verbatim from the command line, else the default or typed.
 Result<std::string> project_name(const CommandLineOptions& options, Prompter& prompter) {
   if (options.project_name) return checked(kProjectName, *options.project_name);
   if (options.yes) return std::string("kodra-app");
   return prompter.text("Project name", "kodra-app", writable(kProjectName));
 }
 
-// Step 3: a valid project name is the package name without a question. The rule admits none
-// of the characters that files cannot hold, so every package name it passes can be written.
+// A valid project name is the package name without a question. The rule admits none of the
+// characters that files cannot hold, so every package name it passes can be written.
 Result<std::string> package_name(const std::string& project_name, bool yes, Prompter& prompter) {
   if (is_valid_package_name(project_name)) return project_name;
   std::string suggestion = derive_package_name(project_name);
@@ -65,7 +55,6 @@ Result<std::string> package_name(const std::string& project_name, bool yes, Prom
                        });
 }
 
-// Step 4.
 Result<std::string> identifier(const CommandLineOptions& options, const std::string& package,
                                Prompter& prompter) {
   if (options.identifier) return checked(kIdentifier, *options.identifier);
@@ -74,50 +63,49 @@ Result<std::string> identifier(const CommandLineOptions& options, const std::str
   return prompter.text("Identifier", fallback, writable(kIdentifier));
 }
 
-// Step 5: a non-empty target is used only with --force or a "yes", which is what allows
-// emptying the directory examined here.
-std::expected<void, Ending> existing_target(Project& project, const CommandLineOptions& options,
-                                            const FlowContext& context) {
-  Result<ExaminedTarget> examined = examine_target(project.target_dir);
+// A non-empty target is used only with --force or a "yes", which is what allows emptying
+// the directory examined here.
+std::expected<ExaminedTarget, Ending> existing_target(const std::string& target_dir,
+                                                      const CommandLineOptions& options,
+                                                      const FlowContext& context) {
+  Result<ExaminedTarget> examined = examine_target(target_dir);
   if (!examined) return ending(examined.error());
-  project.examined = std::make_shared<ExaminedTarget>(std::move(*examined));
   // Only entries seen here can be agreed to: what fills an empty directory later is not.
-  const TargetState state = project.examined->state;
-  if (state != TargetState::kNonEmpty) return {};
-  project.examined->may_empty = options.force;
-  if (options.force) return {};
+  if (examined->state != TargetState::kNonEmpty) return std::move(*examined);
+  examined->may_empty = options.force;
+  if (options.force) return std::move(*examined);
   Ending cancelled{.status = 1, .err = std::string(kDirectoryNotEmptyCancelled)};
   if (options.yes) return Flow(std::move(cancelled));
   Result<bool> overwrite =
-      context.prompter.confirm(overwrite_label(project.target_dir, context.cwd) +
+      context.prompter.confirm(overwrite_label(target_dir, context.cwd) +
                                " directory is not empty, do you want to overwrite?");
   if (!overwrite) return ending(overwrite.error());
   if (!*overwrite) return Flow(std::move(cancelled));
-  project.examined->may_empty = true;
-  return {};
+  examined->may_empty = true;
+  return std::move(*examined);
 }
 
-// Step 6: the language family, then its package manager.
+// The language family, then its package manager.
 Result<PackageManager> package_manager(const CommandLineOptions& options,
                                        const FlowContext& context) {
   if (options.manager) return *options.manager;
 
   std::vector<PackageManager> candidates;
   for (PackageManager manager : PackageManager::all()) {
-    if (!options.template_ || offers(manager, options.template_->base_template())) {
+    if (!options.ui_template ||
+        options.ui_template->base_template().offered_by(manager.language())) {
       candidates.push_back(manager);
     }
   }
   std::vector<FrontendLanguage> families;
   for (FrontendLanguage family : FrontendLanguage::question_order()) {
-    bool has_candidate = std::any_of(candidates.begin(), candidates.end(), [&](PackageManager m) {
-      return contains(family.managers(), m);
-    });
+    bool has_candidate = std::any_of(candidates.begin(), candidates.end(),
+                                     [&](PackageManager m) { return m.language() == family; });
     if (has_candidate) families.push_back(family);
   }
   if (context.detected) {
     std::stable_partition(families.begin(), families.end(), [&](FrontendLanguage family) {
-      return contains(family.managers(), *context.detected);
+      return family == context.detected->language();
     });
   }
 
@@ -131,7 +119,7 @@ Result<PackageManager> package_manager(const CommandLineOptions& options,
     family = families[*chosen];
   }
 
-  std::vector<PackageManager> managers(family.managers().begin(), family.managers().end());
+  std::vector<PackageManager> managers = family.managers();
   if (context.detected) {
     std::stable_partition(managers.begin(), managers.end(),
                           [&](PackageManager m) { return m == *context.detected; });
@@ -144,63 +132,72 @@ Result<PackageManager> package_manager(const CommandLineOptions& options,
   return managers[*chosen];
 }
 
-// Step 7: the template, then its flavor where the manager offers one.
+// The template, then its flavor where the manager offers one.
 Result<Template> ui_template(const CommandLineOptions& options, PackageManager manager,
                              Prompter& prompter) {
-  if (options.template_) return *options.template_;
+  if (options.ui_template) return *options.ui_template;
   if (options.yes) return Template(Template::kVanilla);
-  auto offered = manager.offered_templates();
+  const std::vector<Template> offered = offered_templates(manager);
   std::vector<std::string> labels;
-  for (Template t : offered) labels.push_back(t.menu_label().value_or(std::string(t.key())));
+  for (Template offer : offered) {
+    labels.push_back(offer.menu_label().value_or(std::string(offer.key())));
+  }
   Result<std::size_t> chosen = prompter.select("Choose your UI template", labels);
   if (!chosen) return fail(std::move(chosen.error()));
   Template base = offered[*chosen];
   std::span<const Flavor> offered_flavors = flavors(base, manager);
   if (offered_flavors.empty()) return base;
-  std::vector<std::string> flavor_names;
-  for (Flavor f : offered_flavors) flavor_names.emplace_back(display(f));
-  Result<std::size_t> flavor = prompter.select("Choose your UI flavor", flavor_names);
+  std::vector<std::string> flavor_labels;
+  for (Flavor f : offered_flavors) flavor_labels.emplace_back(flavor_label(f));
+  Result<std::size_t> flavor = prompter.select("Choose your UI flavor", flavor_labels);
   if (!flavor) return fail(std::move(flavor.error()));
   return apply_flavor(base, offered_flavors[*flavor]);
 }
 
 }  // namespace
 
-std::expected<Project, Ending> settle_project(const CommandLineOptions& options,
-                                              const FlowContext& context) {
+std::expected<SettledProject, Ending> settle_project(const CommandLineOptions& options,
+                                                     const FlowContext& context) {
   Project project;
   project.framework_version = options.framework_version;
 
+  // 1. The project name, and the target directory it names below the current one.
   Result<std::string> name = project_name(options, context.prompter);
   if (!name) return ending(name.error());
   project.project_name = std::move(*name);
   project.target_dir = join_path(context.cwd, project.project_name);
 
+  // 2. The package name.
   Result<std::string> package = package_name(project.project_name, options.yes, context.prompter);
   if (!package) return ending(package.error());
   project.package_name = std::move(*package);
 
+  // 3. The identifier.
   Result<std::string> id = identifier(options, project.package_name, context.prompter);
   if (!id) return ending(id.error());
   project.identifier = std::move(*id);
 
-  if (auto checked = existing_target(project, options, context); !checked) {
-    return Flow(std::move(checked.error()));
-  }
+  // 4. What the target directory holds, and whether it may be emptied.
+  std::expected<ExaminedTarget, Ending> target =
+      existing_target(project.target_dir, options, context);
+  if (!target) return Flow(std::move(target.error()));
 
+  // 5. The language family and the package manager.
   Result<PackageManager> manager = package_manager(options, context);
   if (!manager) return ending(manager.error());
   project.manager = *manager;
 
-  Result<Template> t = ui_template(options, project.manager, context.prompter);
-  if (!t) return ending(t.error());
-  project.template_ = *t;
+  // 6. The template and its flavor.
+  Result<Template> chosen = ui_template(options, project.manager, context.prompter);
+  if (!chosen) return ending(chosen.error());
+  project.ui_template = *chosen;
 
+  // 7. Whether the manager can generate the template at all.
   if (std::optional<std::string> message =
-          check_compatibility(project.template_, project.manager)) {
+          check_compatibility(project.ui_template, project.manager)) {
     return Flow(Ending{.status = 1, .err = std::move(*message)});
   }
-  return project;
+  return SettledProject{std::move(project), std::move(*target)};
 }
 
 }  // namespace kodra

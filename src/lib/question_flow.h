@@ -1,6 +1,7 @@
 // Settling the answers of a run, question by question: each answer comes from the command
 // line when given, from its default under --yes or when only one answer is possible, and
-// otherwise from a question. Nothing on disk changes here.
+// otherwise from a question. Nothing on disk changes here; the target directory is only
+// examined, and what was found goes on to be prepared.
 #pragma once
 
 #include <expected>
@@ -9,21 +10,29 @@
 
 #include "lib/ending.h"
 #include "lib/options.h"
-#include "lib/project.h"
 #include "lib/prompter.h"
+#include "lib/target_dir.h"
 #include "package_manager/package_manager.h"
+#include "template/project.h"
 
 namespace kodra {
 
 struct FlowContext {
-  std::string cwd;                          // the current working directory
-  std::optional<PackageManager> detected;   // the manager that started us, if known
+  std::string cwd;                         // the current working directory
+  std::optional<PackageManager> detected;  // the manager that started us, if known
   Prompter& prompter;
+};
+
+// The settled answers, and the target directory as the overwrite check found it, with
+// whether --force or the user's answer allows emptying what it holds.
+struct SettledProject {
+  Project project;
+  ExaminedTarget target;
 };
 
 // The settled project, or how the run ends: an error, the refused overwrite, or the
 // incompatible template and manager.
-std::expected<Project, Ending> settle_project(const CommandLineOptions& options,
-                                              const FlowContext& context);
+std::expected<SettledProject, Ending> settle_project(const CommandLineOptions& options,
+                                                     const FlowContext& context);
 
 }  // namespace kodra

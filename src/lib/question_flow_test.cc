@@ -1,11 +1,10 @@
 #include "lib/question_flow.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <deque>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "lib/target_dir.h"
 #include "template/render_testing.h"
@@ -85,8 +84,8 @@ struct FlowCase {
 
 std::string summary(const Project& p) {
   return p.project_name + "|" + p.package_name + "|" + p.identifier + "|" +
-         std::string(p.manager.name()) + "|" + std::string(p.template_.key()) + "|" +
-         std::string(p.framework_version.display());
+         std::string(p.manager.name()) + "|" + std::string(p.ui_template.key()) + "|" +
+         std::string(p.framework_version.number());
 }
 
 CommandLineOptions options_of(std::vector<std::string> args) {
@@ -100,8 +99,8 @@ std::string run_flow(const FlowCase& c, const std::string& cwd, std::vector<std:
   auto settled = settle_project(options_of(c.args), FlowContext{cwd, c.detected, prompter});
   *asked = prompter.asked;
   if (!settled) return settled.error().err;
-  EXPECT_EQ(settled->target_dir, cwd + "/" + settled->project_name);
-  return summary(*settled);
+  EXPECT_EQ(settled->project.target_dir, cwd + "/" + settled->project.project_name);
+  return summary(settled->project);
 }
 
 TEST(QuestionFlowTest, SettlesEveryAnswer) {
@@ -112,27 +111,67 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
   const std::string error = "\x1b[1m\x1b[31merror\x1b[0m: ";
   const std::string incompatible = error + "the ";
   const FlowCase cases[] = {
-      {"yes alone", {"--yes"}, std::nullopt, {}, {},
+      {"yes alone",
+       {"--yes"},
+       std::nullopt,
+       {},
+       {},
        "kodra-app|kodra-app|com.kodra-app.app|pnpm|vanilla|2"},
-      {"yes with npm detected", {"-y"}, PackageManager::kNpm, {}, {},
+      {"yes with npm detected",
+       {"-y"},
+       PackageManager::kNpm,
+       {},
+       {},
        "kodra-app|kodra-app|com.kodra-app.app|npm|vanilla|2"},
-      {"yes with cargo detected", {"-y", "--kodra-version", "1"}, PackageManager::kCargo, {}, {},
+      {"yes with cargo detected",
+       {"-y", "--kodra-version", "1"},
+       PackageManager::kCargo,
+       {},
+       {},
        "kodra-app|kodra-app|com.kodra-app.app|cargo|vanilla|1"},
-      {"yes with dotnet detected", {"-y"}, PackageManager::kDotnet, {}, {},
+      {"yes with dotnet detected",
+       {"-y"},
+       PackageManager::kDotnet,
+       {},
+       {},
        incompatible + "\x1b[32mvanilla\x1b[0m template is not suppported for the \x1b[32mdotnet"},
-      {"yes and dotnet", {"-y", "-m", "dotnet"}, std::nullopt, {}, {},
+      {"yes and dotnet",
+       {"-y", "-m", "dotnet"},
+       std::nullopt,
+       {},
+       {},
        incompatible + "\x1b[32mvanilla\x1b[0m template is not suppported for the \x1b[32mdotnet"},
-      {"yes refuses a suggestion the rule refuses", {"-y", "My!App"}, std::nullopt, {}, {},
+      {"yes refuses a suggestion the rule refuses",
+       {"-y", "My!App"},
+       std::nullopt,
+       {},
+       {},
        error + "Package name should only include lowercase alphanumeric character and hyphens "
                "\"-\" and doesn't start with numbers\n"},
-      {"yes takes a suggestion the rule accepts", {"-y", "My App"}, std::nullopt, {}, {},
+      {"yes takes a suggestion the rule accepts",
+       {"-y", "My App"},
+       std::nullopt,
+       {},
+       {},
        "My App|my-app|com.my-app.app|pnpm|vanilla|2"},
-      {"a given project name that files cannot hold", {"-y", "say\"hi"}, std::nullopt, {}, {},
+      {"a given project name that files cannot hold",
+       {"-y", "say\"hi"},
+       std::nullopt,
+       {},
+       {},
        error + "Project name should not include a double quote (\")\n"},
-      {"a given project name with an escape sequence", {"-y", "\x1b[31mred"}, std::nullopt, {}, {},
+      {"a given project name with an escape sequence",
+       {"-y", "\x1b[31mred"},
+       std::nullopt,
+       {},
+       {},
        error + "Project name should not include a control character (U+001B)\n"},
-      {"a given identifier that files cannot hold", {"-y", "--identifier", "com.\\x"},
-       std::nullopt, {}, {}, error + "Identifier should not include a backslash (\\)\n"},
+      {"a given identifier that files cannot hold",
+       {"-y", "--identifier", "com.\\x"},
+       std::nullopt,
+       {},
+       {},
+       error + "Identifier should not include a backslash (\\)\n"},
       {"a typed project name that files cannot hold is asked again",
        {"--identifier", "i", "-m", "npm", "-t", "vue"},
        std::nullopt,
@@ -175,10 +214,18 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
        {"other-name", ""},
        {"text:Package name[my-app]", "text:Identifier[com.other-name.app]"},
        "My App|other-name|com.other-name.app|npm|vue|2"},
-      {"blazor asks no manager question", {"a", "--identifier", "i", "-t", "blazor"},
-       std::nullopt, {}, {}, "a|a|i|dotnet|blazor|2"},
-      {"yew asks neither language nor manager", {"a", "--identifier", "i", "-t", "yew"},
-       PackageManager::kNpm, {}, {}, "a|a|i|cargo|yew|2"},
+      {"blazor asks no manager question",
+       {"a", "--identifier", "i", "-t", "blazor"},
+       std::nullopt,
+       {},
+       {},
+       "a|a|i|dotnet|blazor|2"},
+      {"yew asks neither language nor manager",
+       {"a", "--identifier", "i", "-t", "yew"},
+       PackageManager::kNpm,
+       {},
+       {},
+       "a|a|i|cargo|yew|2"},
       {"vanilla offers two families",
        {"a", "--identifier", "i", "-t", "vanilla"},
        std::nullopt,
@@ -223,7 +270,8 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
        {"a", "--identifier", "i", "-m", "dotnet"},
        std::nullopt,
        {"Blazor"},
-       {"select:Choose your UI template[Blazor - (https://dotnet.microsoft.com/apps/aspnet/web-apps/"
+       {"select:Choose your UI template[Blazor - "
+        "(https://dotnet.microsoft.com/apps/aspnet/web-apps/"
         "blazor/)]"},
        "a|a|i|dotnet|blazor|2"},
       {"a detected manager comes first",
@@ -247,8 +295,12 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
         "yarn, npm, deno, bun)|Rust - (cargo)]",
         kJsManagers},
        "a|a|i|pnpm|vanilla|2"},
-      {"a manager option ignores the detected one", {"-y", "-m", "yarn"}, PackageManager::kBun, {},
-       {}, "kodra-app|kodra-app|com.kodra-app.app|yarn|vanilla|2"},
+      {"a manager option ignores the detected one",
+       {"-y", "-m", "yarn"},
+       PackageManager::kBun,
+       {},
+       {},
+       "kodra-app|kodra-app|com.kodra-app.app|yarn|vanilla|2"},
   };
   testing::ScratchDir cwd;
   for (const FlowCase& c : cases) {
@@ -272,16 +324,30 @@ TEST(QuestionFlowTest, ExistingTargetDirectory) {
       {"empty directory", {"-y", "empty"}, std::nullopt, {}, {}, "empty"},
       {"non-empty with yes", {"-y", "full"}, std::nullopt, {}, {}, cancelled},
       {"non-empty with force", {"-y", "-f", "full"}, std::nullopt, {}, {}, "full"},
-      {"answered no", {"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"}, std::nullopt,
-       {""}, {"confirm:full directory is not empty, do you want to overwrite?"}, cancelled},
-      {"answered yes", {"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"}, std::nullopt,
-       {"y"}, {"confirm:full directory is not empty, do you want to overwrite?"}, "full|full|i"},
-      {"the current directory", {".", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"},
-       std::nullopt, {"", "n"},
+      {"answered no",
+       {"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"},
+       std::nullopt,
+       {""},
+       {"confirm:full directory is not empty, do you want to overwrite?"},
+       cancelled},
+      {"answered yes",
+       {"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"},
+       std::nullopt,
+       {"y"},
+       {"confirm:full directory is not empty, do you want to overwrite?"},
+       "full|full|i"},
+      {"the current directory",
+       {".", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"},
+       std::nullopt,
+       {"", "n"},
        {"text:Package name[kodra-app]",
         "confirm:Current directory is not empty, do you want to overwrite?"},
        cancelled},
-      {"a regular file", {"-y", "file"}, std::nullopt, {}, {},
+      {"a regular file",
+       {"-y", "file"},
+       std::nullopt,
+       {},
+       {},
        "\x1b[1m\x1b[31merror\x1b[0m: Not a directory (os error 20)\n"},
   };
   for (const FlowCase& c : cases) {
@@ -315,18 +381,21 @@ TEST(QuestionFlowTest, TheCheckRecordsWhatMayBeEmptied) {
       {{"-y", "-f", "empty"}, {}, TargetState::kEmpty, false},
       {{"-y", "-f", "missing"}, {}, TargetState::kAbsent, false},
       {{"-y", "-f", "full"}, {}, TargetState::kNonEmpty, true},
-      {{"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"}, {"y"}, TargetState::kNonEmpty,
+      {{"full", "--identifier", "i", "-m", "pnpm", "-t", "vanilla"},
+       {"y"},
+       TargetState::kNonEmpty,
        true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());
     ScriptedPrompter prompter(c.answers);
-    auto settled = settle_project(options_of(c.args), FlowContext{cwd.path(), std::nullopt, prompter});
+    auto settled =
+        settle_project(options_of(c.args), FlowContext{cwd.path(), std::nullopt, prompter});
     ASSERT_TRUE(settled);
-    ASSERT_TRUE(settled->examined);
-    EXPECT_EQ(settled->examined->state, c.state);
-    EXPECT_EQ(settled->examined->directory.has_value(), c.state != TargetState::kAbsent);
-    EXPECT_EQ(settled->examined->may_empty, c.may_empty);
+    EXPECT_EQ(settled->target.target_dir, settled->project.target_dir);
+    EXPECT_EQ(settled->target.state, c.state);
+    EXPECT_EQ(settled->target.directory.has_value(), c.state != TargetState::kAbsent);
+    EXPECT_EQ(settled->target.may_empty, c.may_empty);
   }
 }
 

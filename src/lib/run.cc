@@ -12,6 +12,7 @@
 #include "lib/options.h"
 #include "lib/question_flow.h"
 #include "lib/target_dir.h"
+#include "template/render.h"
 #include "terminal/interrupt.h"
 
 namespace kodra {
@@ -19,8 +20,9 @@ namespace {
 
 using Outcome = std::expected<void, Ending>;
 
-Outcome body(std::vector<std::string> args, std::string_view bin_name,
-             std::optional<PackageManager> detected) {
+// Parse, settle, prepare, render, tell what comes next: the whole run up to its ending.
+Outcome create_project(std::vector<std::string> args, std::string_view bin_name,
+                       std::optional<PackageManager> detected) {
   auto parsed = parse_options(std::move(args), bin_name);
   if (!parsed) return std::unexpected(Ending::from(parsed.error()));
   if (auto* printout = std::get_if<Printout>(&*parsed)) {
@@ -32,22 +34,23 @@ Outcome body(std::vector<std::string> args, std::string_view bin_name,
   if (!cwd) return std::unexpected(Ending::from(cwd.error()));
 
   std::unique_ptr<Prompter> prompter = terminal_prompter();
-  auto project = settle_project(options, FlowContext{*cwd, detected, *prompter});
-  if (!project) return std::unexpected(std::move(project.error()));
+  auto settled = settle_project(options, FlowContext{*cwd, detected, *prompter});
+  if (!settled) return std::unexpected(std::move(settled.error()));
+  const Project& project = settled->project;
 
   {
-    Result<std::optional<Directory>> prepared = prepare_target(*project->examined);
+    Result<std::optional<Directory>> prepared = prepare_target(settled->target);
     if (!prepared) return std::unexpected(Ending::from(prepared.error()));
     // Entries appeared where nothing was to be emptied: the same refusal as for a directory
     // found full under --yes.
     if (!*prepared) {
       return std::unexpected(Ending{.status = 1, .err = std::string(kDirectoryNotEmptyCancelled)});
     }
-    Status rendered = project->template_.render(*project, **prepared);
+    Status rendered = render_project(project, **prepared);
     if (!rendered) return std::unexpected(Ending::from(rendered.error()));
   }
   SystemProbeRunner runner = SystemProbeRunner::from_environment();
-  print_next_steps(*project, *cwd, stdout_sink(), runner);
+  print_next_steps(project, *cwd, stdout_sink(), runner);
   return {};
 }
 
@@ -91,8 +94,8 @@ void run(std::vector<std::string> args, std::optional<std::string> bin_name,
     // A name that is no manager is as good as none.
     if (auto manager = PackageManager::parse(*detected_manager)) detected = *manager;
   }
-  Outcome outcome =
-      body(std::move(args), bin_name ? std::string_view(*bin_name) : kDefaultBinName, detected);
+  Outcome outcome = create_project(
+      std::move(args), bin_name ? std::string_view(*bin_name) : kDefaultBinName, detected);
   if (!outcome) finish(outcome.error());
   if (stdout_failure() != 0) end_with(0);
 }

@@ -1,67 +1,52 @@
 #include "package_manager/package_manager.h"
 
-#include <array>
+#include <iterator>
 
 #include "base/palette.h"
+#include "base/rows.h"
 
 namespace kodra {
 namespace {
 
-constexpr Template kCargoTemplates[] = {Template::kVanilla, Template::kYew, Template::kLeptos,
-                                        Template::kSycamore, Template::kDioxus};
-constexpr Template kJsOffered[] = {Template::kVanilla, Template::kVue,   Template::kSvelte,
-                                   Template::kReact,   Template::kSolid, Template::kAngular,
-                                   Template::kPreact};
-constexpr Template kJsAccepted[] = {Template::kVanilla, Template::kVanillaTs, Template::kVue,
-                                    Template::kVueTs,   Template::kSvelte,    Template::kSvelteTs,
-                                    Template::kReact,   Template::kReactTs,   Template::kSolid,
-                                    Template::kSolidTs, Template::kAngular,   Template::kPreact,
-                                    Template::kPreactTs};
-constexpr Template kDotnetTemplates[] = {Template::kBlazor};
-
 struct ManagerInfo {
+  PackageManager::Id id;
   std::string_view name;
   FrontendLanguage::Id language;
   std::string_view run_command;
   std::string_view install_command;  // empty: none
-  std::span<const Template> offered;
-  std::span<const Template> accepted;
+  bool is_node;
 };
 
-constexpr ManagerInfo kManagers[PackageManager::kCount] = {
-    {"cargo", FrontendLanguage::kRust, "cargo", "", kCargoTemplates, kCargoTemplates},
-    {"pnpm", FrontendLanguage::kTypeScriptJavaScript, "pnpm", "pnpm install", kJsOffered,
-     kJsAccepted},
-    {"yarn", FrontendLanguage::kTypeScriptJavaScript, "yarn", "yarn", kJsOffered, kJsAccepted},
-    {"npm", FrontendLanguage::kTypeScriptJavaScript, "npm run", "npm install", kJsOffered,
-     kJsAccepted},
-    {"deno", FrontendLanguage::kTypeScriptJavaScript, "deno task", "deno install", kJsOffered,
-     kJsAccepted},
-    {"bun", FrontendLanguage::kTypeScriptJavaScript, "bun run", "bun install", kJsOffered,
-     kJsAccepted},
-    {"dotnet", FrontendLanguage::kDotNet, "cargo", "", kDotnetTemplates, kDotnetTemplates},
+constexpr ManagerInfo kManagers[] = {
+    {PackageManager::kCargo, "cargo", FrontendLanguage::kRust, "cargo", "", false},
+    {PackageManager::kPnpm, "pnpm", FrontendLanguage::kTypeScriptJavaScript, "pnpm", "pnpm install",
+     true},
+    {PackageManager::kYarn, "yarn", FrontendLanguage::kTypeScriptJavaScript, "yarn", "yarn", true},
+    {PackageManager::kNpm, "npm", FrontendLanguage::kTypeScriptJavaScript, "npm run", "npm install",
+     true},
+    {PackageManager::kDeno, "deno", FrontendLanguage::kTypeScriptJavaScript, "deno task",
+     "deno install", false},
+    {PackageManager::kBun, "bun", FrontendLanguage::kTypeScriptJavaScript, "bun run", "bun install",
+     false},
+    {PackageManager::kDotnet, "dotnet", FrontendLanguage::kDotNet, "cargo", "", false},
 };
-
-constexpr std::array<PackageManager, PackageManager::kCount> kAll = {
-    PackageManager::kCargo, PackageManager::kPnpm, PackageManager::kYarn,  PackageManager::kNpm,
-    PackageManager::kDeno,  PackageManager::kBun,  PackageManager::kDotnet};
-
-constexpr PackageManager kRustManagers[] = {PackageManager::kCargo};
-constexpr PackageManager kJsManagers[] = {PackageManager::kPnpm, PackageManager::kYarn,
-                                          PackageManager::kNpm, PackageManager::kDeno,
-                                          PackageManager::kBun};
-constexpr PackageManager kDotnetManagers[] = {PackageManager::kDotnet};
 
 struct LanguageInfo {
+  FrontendLanguage::Id id;
   std::string_view label_prefix;
-  std::span<const PackageManager> managers;
+  std::string_view filter_word;
 };
 
 constexpr LanguageInfo kLanguages[] = {
-    {"Rust - (", kRustManagers},
-    {"TypeScript / JavaScript - (", kJsManagers},
-    {".NET - (", kDotnetManagers},
+    {FrontendLanguage::kRust, "Rust - (", "rust"},
+    {FrontendLanguage::kTypeScriptJavaScript, "TypeScript / JavaScript - (", "js"},
+    {FrontendLanguage::kDotNet, ".NET - (", "net"},
 };
+
+static_assert(std::size(kManagers) == PackageManager::kCount && one_row_per_member(kManagers));
+static_assert(std::size(kLanguages) == FrontendLanguage::kCount && one_row_per_member(kLanguages));
+
+constexpr auto kAll = members_of<PackageManager>(kManagers);
 
 constexpr FrontendLanguage kQuestionOrder[] = {FrontendLanguage::kTypeScriptJavaScript,
                                                FrontendLanguage::kRust, FrontendLanguage::kDotNet};
@@ -70,8 +55,12 @@ constexpr FrontendLanguage kQuestionOrder[] = {FrontendLanguage::kTypeScriptJava
 
 std::span<const FrontendLanguage> FrontendLanguage::question_order() { return kQuestionOrder; }
 
-std::span<const PackageManager> FrontendLanguage::managers() const {
-  return kLanguages[id_].managers;
+std::vector<PackageManager> FrontendLanguage::managers() const {
+  std::vector<PackageManager> members;
+  for (PackageManager manager : kAll) {
+    if (manager.language() == id_) members.push_back(manager);
+  }
+  return members;
 }
 
 std::string FrontendLanguage::label() const {
@@ -86,13 +75,16 @@ std::string FrontendLanguage::label() const {
   return label;
 }
 
+std::string_view FrontendLanguage::filter_word() const { return kLanguages[id_].filter_word; }
+
 std::span<const PackageManager> PackageManager::all() { return kAll; }
 
 Result<PackageManager> PackageManager::parse(std::string_view text) {
   for (PackageManager manager : kAll) {
     if (manager.name() == text) return manager;
   }
-  // "mangers" is how the message has always read; scripts may match on it.
+  // The words of this message, "mangers" included, are part of the output that scripts and
+  // tests match.
   return fail(palette::paint({palette::kYellow}, text) +
               " is not a valid package manager. Valid package mangers are [" +
               colored_manager_list() + "]");
@@ -108,14 +100,7 @@ std::optional<std::string_view> PackageManager::install_command() const {
 }
 
 FrontendLanguage PackageManager::language() const { return kManagers[id_].language; }
-std::span<const Template> PackageManager::offered_templates() const {
-  return kManagers[id_].offered;
-}
-std::span<const Template> PackageManager::accepted_templates() const {
-  return kManagers[id_].accepted;
-}
-
-bool PackageManager::is_node() const { return id_ == kPnpm || id_ == kYarn || id_ == kNpm; }
+bool PackageManager::is_node() const { return kManagers[id_].is_node; }
 
 std::string colored_manager_list() {
   return palette::green_list(kAll, [](PackageManager manager) { return manager.name(); });

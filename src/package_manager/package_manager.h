@@ -1,5 +1,6 @@
 // The seven package managers (build tools) a project can be driven with, and the three
-// frontend language families that group them. Member order is the order of every list.
+// frontend language families that group them. Member order is the order of every list; each
+// manager's row in package_manager.cc names its family, the one place that fact is kept.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
-#include "template/template.h"
 
 namespace kodra {
 
@@ -18,16 +19,21 @@ class PackageManager;
 class FrontendLanguage {
  public:
   enum Id : std::uint8_t { kRust, kTypeScriptJavaScript, kDotNet };
+  static constexpr std::size_t kCount = kDotNet + 1;
 
   constexpr FrontendLanguage(Id id) : id_(id) {}  // NOLINT(google-explicit-constructor)
-  constexpr operator Id() const { return id_; }    // NOLINT(google-explicit-constructor)
+  constexpr operator Id() const { return id_; }   // NOLINT(google-explicit-constructor)
 
   // The order of the language question: TypeScript / JavaScript, Rust, .NET.
   static std::span<const FrontendLanguage> question_order();
 
-  std::span<const PackageManager> managers() const;
+  // The managers of the family, in member order.
+  std::vector<PackageManager> managers() const;
   // The prefix, the manager names joined with ", ", and ")".
   std::string label() const;
+  // The word that names the whole family in a file-name filter of the template tree:
+  // "rust", "js" or "net".
+  std::string_view filter_word() const;
 
  private:
   Id id_;
@@ -36,9 +42,9 @@ class FrontendLanguage {
 class PackageManager {
  public:
   enum Id : std::uint8_t { kCargo, kPnpm, kYarn, kNpm, kDeno, kBun, kDotnet };
-  static constexpr std::size_t kCount = 7;
+  static constexpr std::size_t kCount = kDotnet + 1;
 
-  constexpr PackageManager(Id id) : id_(id) {}  // NOLINT(google-explicit-constructor)
+  constexpr PackageManager(Id id) : id_(id) {}   // NOLINT(google-explicit-constructor)
   constexpr operator Id() const { return id_; }  // NOLINT(google-explicit-constructor)
 
   static std::span<const PackageManager> all();
@@ -51,8 +57,6 @@ class PackageManager {
   std::string_view run_command() const;
   std::optional<std::string_view> install_command() const;
   FrontendLanguage language() const;
-  std::span<const Template> offered_templates() const;
-  std::span<const Template> accepted_templates() const;
   // pnpm, yarn and npm: the managers that run on Node.js itself.
   bool is_node() const;
 

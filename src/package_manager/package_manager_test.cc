@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "template/template.h"
+
 namespace kodra {
 namespace {
 
-std::string keys(std::span<const Template> templates) {
+std::string keys(const std::vector<Template>& templates) {
   std::string out;
   for (Template t : templates) out += (out.empty() ? "" : ",") + std::string(t.key());
   return out;
@@ -49,8 +51,8 @@ TEST(PackageManagerTest, Table) {
     EXPECT_EQ(manager.run_command(), row.run);
     EXPECT_EQ(manager.install_command(), row.install);
     EXPECT_EQ(manager.language(), row.language);
-    EXPECT_EQ(keys(manager.offered_templates()), row.offered);
-    EXPECT_EQ(keys(manager.accepted_templates()), row.accepted);
+    EXPECT_EQ(keys(offered_templates(manager)), row.offered);
+    EXPECT_EQ(keys(accepted_templates(manager)), row.accepted);
     EXPECT_EQ(manager.is_node(), row.node);
     auto parsed = PackageManager::parse(row.name);
     ASSERT_TRUE(parsed.has_value());
@@ -60,9 +62,11 @@ TEST(PackageManagerTest, Table) {
 
 TEST(PackageManagerTest, LanguageLabelsInQuestionOrder) {
   std::vector<std::string> labels;
-  for (FrontendLanguage family : FrontendLanguage::question_order()) labels.push_back(family.label());
-  EXPECT_EQ(labels, (std::vector<std::string>{"TypeScript / JavaScript - (pnpm, yarn, npm, deno, bun)",
-                                              "Rust - (cargo)", ".NET - (dotnet)"}));
+  for (FrontendLanguage family : FrontendLanguage::question_order())
+    labels.push_back(family.label());
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"TypeScript / JavaScript - (pnpm, yarn, npm, deno, bun)",
+                                      "Rust - (cargo)", ".NET - (dotnet)"}));
   for (PackageManager manager : PackageManager::all()) {
     auto family = manager.language().managers();
     EXPECT_NE(std::find(family.begin(), family.end(), manager), family.end()) << manager.name();
@@ -79,7 +83,8 @@ TEST(PackageManagerTest, ParseIsExact) {
     ASSERT_FALSE(parsed.has_value()) << bad;
     EXPECT_EQ(parsed.error().to_string(),
               "\x1b[33m" + std::string(bad) +
-                  "\x1b[0m is not a valid package manager. Valid package mangers are [" + list + "]");
+                  "\x1b[0m is not a valid package manager. Valid package mangers are [" + list +
+                  "]");
   }
 }
 

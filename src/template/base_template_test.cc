@@ -368,7 +368,7 @@ TEST(BaseTemplate, CargoManifestListsItsSectionsLineByLine) {
             serde)},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.version.display());
+    SCOPED_TRACE(c.version.number());
     Result<ProjectFiles> files = testing::render_project(Template::kVanilla, PackageManager::kCargo,
                                                          c.version, "my-desk-app");
     ASSERT_TRUE(files.has_value()) << files.error().to_string();
@@ -433,7 +433,7 @@ TEST(BaseTemplate, NativeSourcesHoldTheCommandAndTheBuilder) {
       {FrameworkVersion::kV2, "src-kodra/build.rs", {"fn main() {\n    kodra_build::build()\n}\n"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.path + " under v" + std::string(c.version.display()));
+    SCOPED_TRACE(c.path + " under v" + std::string(c.version.number()));
     Result<ProjectFiles> files =
         testing::render_project(Template::kVanilla, PackageManager::kNpm, c.version, "my-desk-app");
     ASSERT_TRUE(files.has_value()) << files.error().to_string();
@@ -501,7 +501,7 @@ TEST(BaseTemplate, ConfigHoldsTheWindowSecurityAndBundleEntries) {
   for (const auto& c : cases) {
     std::string where;
     for (const std::string& key : c.path) where += "/" + key;
-    SCOPED_TRACE(where + " under v" + std::string(c.version.display()));
+    SCOPED_TRACE(where + " under v" + std::string(c.version.number()));
     Result<ProjectFiles> files =
         testing::render_project(Template::kVanilla, PackageManager::kNpm, c.version, "my-desk-app");
     ASSERT_TRUE(files.has_value()) << files.error().to_string();

@@ -1,16 +1,11 @@
 #include "template/compatibility.h"
 
-#include <algorithm>
-
 #include "base/palette.h"
 
 namespace kodra {
 namespace {
 
-bool accepts(PackageManager manager, Template t) {
-  auto accepted = manager.accepted_templates();
-  return std::find(accepted.begin(), accepted.end(), t) != accepted.end();
-}
+bool accepts(PackageManager manager, Template t) { return t.accepted_by(manager.language()); }
 
 std::string green(std::string_view text) { return palette::paint({palette::kGreen}, text); }
 
@@ -26,12 +21,13 @@ std::vector<PackageManager> possible_managers(Template t) {
 
 std::optional<std::string> check_compatibility(Template t, PackageManager manager) {
   if (accepts(manager, t)) return std::nullopt;
-  const std::string templates = palette::green_list(manager.offered_templates(),
+  const std::string templates = palette::green_list(offered_templates(manager),
                                                     [](Template offered) { return offered.key(); });
   const std::string managers =
       palette::green_list(possible_managers(t), [](PackageManager m) { return m.name(); });
   std::string message = palette::paint({palette::kBold, palette::kRed}, "error");
-  // "suppported" is the message's long-standing spelling; scripts may match on it.
+  // The words of this message, "suppported" included, are part of the output that scripts
+  // and tests match.
   message += ": the " + green(t.key()) + " template is not suppported for the " +
              green(manager.name()) + " package manager\n       possible templates for " +
              green(manager.name()) + " are: [" + templates +

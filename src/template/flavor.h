@@ -12,10 +12,12 @@ namespace kodra {
 
 enum class Flavor : std::uint8_t { kTypeScript, kJavaScript };
 
-std::string_view display(Flavor flavor);
+// The entry of the flavor question: "TypeScript" or "JavaScript".
+std::string_view flavor_label(Flavor flavor);
 
-// The flavors the flavor question offers for `base` under `manager`, in question order;
-// empty when no question is asked.
+// The flavors the flavor question offers for `base` under `manager`, in question order:
+// both where `base` has a TypeScript twin that the manager accepts, otherwise none and no
+// question is asked.
 std::span<const Flavor> flavors(Template base, PackageManager manager);
 
 // TypeScript gives the "-ts" member of `base`; JavaScript gives `base` itself.

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "lib/project.h"
 #include "template/external_tools_testing.h"
+#include "template/project.h"
 #include "template/render_testing.h"
 #include "template/template_tree_testing.h"
 
@@ -72,7 +72,7 @@ const std::vector<NativeTemplate>& native_templates() {
 }
 
 std::string label(Template t, FrameworkVersion version) {
-  return std::string(t.key()) + " under v" + std::string(version.display());
+  return std::string(t.key()) + " under v" + std::string(version.number());
 }
 
 // A project rendered into a scratch directory that stays on disk for outside checkers.
@@ -83,7 +83,7 @@ struct RenderedOnDisk {
 
   RenderedOnDisk(Template t, PackageManager manager, FrameworkVersion version)
       : project(testing::make_project(t, manager, version, scratch.path())),
-        status(t.render(project)) {}
+        status(testing::render_into_target(project)) {}
 
   std::vector<std::string> paths_ending_in(std::string_view suffix) const {
     std::vector<std::string> paths;

@@ -2,13 +2,9 @@
 
 #include <vector>
 
-#include "assets/embedded_assets.h"
-#include "base/directory.h"
 #include "base/paths.h"
 #include "base/unicode_tables.h"
 #include "base/utf8.h"
-#include "lib/project.h"
-#include "manifest/manifest.h"
 #include "template/template.h"
 
 namespace kodra {
@@ -18,7 +14,12 @@ constexpr std::string_view kVersionTags[] = {"v1", "v2"};
 
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string_view truth(bool value) { return value ? "true" : "false"; }
+// A flag as the templates test it: lte takes "" and "false" for false.
+std::string lte_flag(bool value) { return value ? "true" : "false"; }
+
+// The project's PascalCase name. A project is named after the directory it lands in, as
+// `dotnet new -o DIR` names it.
+std::string pascal_name(const Project& project);
 
 Result<std::string> render_lte(std::string_view source, const lte::Variables& variables) {
   std::expected<std::string, std::string> rendered = lte::render(source, variables);
@@ -27,7 +28,7 @@ Result<std::string> render_lte(std::string_view source, const lte::Variables& va
 }
 
 // Whether a "%(...)%" filter admits the file: the first version tag named decides the
-// version, and the remaining words, if any, must include the manager.
+// version, and the remaining words, if any, must name the manager or its language family.
 bool filter_admits(std::string_view filter, PackageManager manager, FrameworkVersion version) {
   std::vector<std::string_view> words;
   for (std::size_t start = 0;;) {
@@ -49,7 +50,7 @@ bool filter_admits(std::string_view filter, PackageManager manager, FrameworkVer
     }
   }
   std::erase_if(words, [](std::string_view w) { return w == "v1" || w == "v2"; });
-  return words.empty() || named(manager.name());
+  return words.empty() || named(manager.name()) || named(manager.language().filter_word());
 }
 
 // Renders and writes one file of the skeleton or template directory; `rest` is its store
@@ -110,6 +111,16 @@ Status copy_asset(const EmbeddedAssets& store, const std::string& asset,
   if (!directory) return fail(std::move(directory.error()));
   return directory->write_file(std::string_view(destination).substr(slash + 1), WriteMode::kAppend,
                                file->bytes());
+}
+
+}  // namespace
+
+namespace {
+
+std::string pascal_name(const Project& project) {
+  std::string directory = directory_name(project.target_dir);
+  if (directory.empty()) directory = project.project_name;
+  return project_name_pascal_case(directory);
 }
 
 }  // namespace
@@ -194,37 +205,50 @@ std::string project_file_argument(std::string_view project_file_name) {
   return out;
 }
 
-lte::Variables ManifestData::variables() const {
+lte::Variables manifest_variables(const Project& project) {
+  const std::string pascal = pascal_name(project);
   return {
-      {"pkg_manager_run_command", pkg_manager_run_command},
-      {"lib_name", lib_name},
-      {"package_name", package_name},
-      {"project_name", project_name},
-      {"identifier", identifier},
-      {"project_name_pascal_case", project_name_pascal_case},
-      {"project_file_argument", project_file_argument},
-      {"v1", v1},
-      {"v2", v2},
+      {"pkg_manager_run_command", std::string(project.manager.run_command())},
+      {"lib_name", lib_name(project.package_name)},
+      {"package_name", project.package_name},
+      {"project_name", project.project_name},
+      {"identifier", project.identifier},
+      {"project_name_pascal_case", pascal},
+      {"project_file_argument", project_file_argument(pascal)},
+      {"v1", lte_flag(project.framework_version == FrameworkVersion::kV1)},
+      {"v2", lte_flag(project.framework_version == FrameworkVersion::kV2)},
   };
 }
 
-lte::Variables TemplateData::variables() const {
-  return {
-      {"project_name", project_name},
-      {"project_name_pascal_case", project_name_pascal_case},
-      {"project_namespace", project_namespace},
-      {"package_name", package_name},
-      {"identifier", identifier},
-      {"before_dev_command", before_dev_command},
-      {"before_build_command", before_build_command},
-      {"dev_url", dev_url},
-      {"frontend_dist", frontend_dist},
-      {"with_global_kodra", with_global_kodra},
-      {"lib_name", lib_name},
-      {"styles", styles},
-      {"v1", v1},
-      {"v2", v2},
+Result<lte::Variables> template_variables(const Project& project, const Manifest& manifest,
+                                          std::string_view styles) {
+  const lte::Variables for_manifest = manifest_variables(project);
+  const std::pair<std::string_view, const std::optional<std::string>*> rendered[] = {
+      {"before_dev_command", &manifest.before_dev_command},
+      {"before_build_command", &manifest.before_build_command},
+      {"dev_url", &manifest.dev_url},
+      {"frontend_dist", &manifest.frontend_dist},
   };
+  const std::string pascal = pascal_name(project);
+  lte::Variables variables = {
+      {"project_name", project.project_name},
+      {"project_name_pascal_case", pascal},
+      {"project_namespace", csharp_namespace(pascal)},
+      {"package_name", project.package_name},
+      {"identifier", project.identifier},
+      {"with_global_kodra", lte_flag(manifest.with_global_kodra.value_or(false))},
+      {"lib_name", lib_name(project.package_name)},
+      {"styles", std::string(styles)},
+      {"v1", lte_flag(project.framework_version == FrameworkVersion::kV1)},
+      {"v2", lte_flag(project.framework_version == FrameworkVersion::kV2)},
+  };
+  // In this order, so that the first value that fails to render is the one reported.
+  for (const auto& [name, value] : rendered) {
+    Result<std::string> text = render_lte(value->value_or(""), for_manifest);
+    if (!text) return fail(std::move(text.error()));
+    variables.emplace(std::string(name), std::move(*text));
+  }
+  return variables;
 }
 
 std::optional<OutputName> output_name(std::string_view stored_name, PackageManager manager,
@@ -249,24 +273,8 @@ std::optional<OutputName> output_name(std::string_view stored_name, PackageManag
   return OutputName{std::string(name), false};
 }
 
-Status Template::render(const Project& project) const {
-  return render(project, EmbeddedAssets::templates());
-}
-
-Status Template::render(const Project& project, const Directory& into) const {
-  return render(project, into, EmbeddedAssets::templates());
-}
-
-Status Template::render(const Project& project, const EmbeddedAssets& store) const {
-  if (Status made = create_directories(project.target_dir); !made) return made;
-  Result<Directory> into = Directory::open(project.target_dir);
-  if (!into) return fail(std::move(into.error()));
-  return render(project, *into, store);
-}
-
-Status Template::render(const Project& project, const Directory& into,
-                        const EmbeddedAssets& store) const {
-  const std::string template_dir = "template-" + std::string(project.template_.key());
+Status render_project(const Project& project, const Directory& into, const EmbeddedAssets& store) {
+  const std::string template_dir = "template-" + std::string(project.ui_template.key());
 
   // Everything that can fail before a file is written is settled first, so such a failure
   // leaves the target directory as the caller prepared it.
@@ -276,67 +284,18 @@ Status Template::render(const Project& project, const Directory& into,
   Result<Manifest> manifest = Manifest::parse(manifest_file->bytes());
   if (!manifest) return fail(std::move(manifest.error()));
 
-  const std::string library = lib_name(project.package_name);
-  // A project is named after the directory it lands in, as `dotnet new -o DIR` names it.
-  std::string directory = directory_name(project.target_dir);
-  if (directory.empty()) directory = project.project_name;
-  const std::string pascal = project_name_pascal_case(directory);
-  const std::string v1(truth(project.framework_version == FrameworkVersion::kV1));
-  const std::string v2(truth(project.framework_version == FrameworkVersion::kV2));
-
-  // Fixture stores carry no shared stylesheet; the build's tree always does.
+  // A store without the shared stylesheet gives templates that use it an empty one.
   std::string_view styles;
   if (std::optional<EmbeddedFile> css = store.get("_assets_/styles.css")) {
     styles = css->bytes();
     if (std::optional<std::string> bad = utf8_error(styles)) return fail(*bad);
   }
+  Result<lte::Variables> variables = template_variables(project, *manifest, styles);
+  if (!variables) return fail(std::move(variables.error()));
 
-  const ManifestData manifest_data{
-      .pkg_manager_run_command = std::string(project.manager.run_command()),
-      .lib_name = library,
-      .package_name = project.package_name,
-      .project_name = project.project_name,
-      .identifier = project.identifier,
-      .project_name_pascal_case = pascal,
-      .project_file_argument = project_file_argument(pascal),
-      .v1 = v1,
-      .v2 = v2,
-  };
-  const lte::Variables manifest_variables = manifest_data.variables();
-  const std::optional<std::string>* values[] = {
-      &manifest->before_dev_command,
-      &manifest->before_build_command,
-      &manifest->dev_url,
-      &manifest->frontend_dist,
-  };
-  std::string rendered_values[4];
-  for (std::size_t i = 0; i < 4; ++i) {
-    Result<std::string> value = render_lte(values[i]->value_or(""), manifest_variables);
-    if (!value) return fail(std::move(value.error()));
-    rendered_values[i] = std::move(*value);
-  }
-
-  const TemplateData template_data{
-      .project_name = project.project_name,
-      .project_name_pascal_case = pascal,
-      .project_namespace = csharp_namespace(pascal),
-      .package_name = project.package_name,
-      .identifier = project.identifier,
-      .before_dev_command = std::move(rendered_values[0]),
-      .before_build_command = std::move(rendered_values[1]),
-      .dev_url = std::move(rendered_values[2]),
-      .frontend_dist = std::move(rendered_values[3]),
-      .with_global_kodra = std::string(truth(manifest->with_global_kodra.value_or(false))),
-      .lib_name = library,
-      .styles = std::string(styles),
-      .v1 = v1,
-      .v2 = v2,
-  };
-  const lte::Variables variables = template_data.variables();
-
-  Status written = write_tree(store, "_base_", project, into, variables);
+  Status written = write_tree(store, "_base_", project, into, *variables);
   if (!written) return written;
-  written = write_tree(store, template_dir, project, into, variables);
+  written = write_tree(store, template_dir, project, into, *variables);
   if (!written) return written;
   for (const auto& [asset, destination] : manifest->files) {
     written = copy_asset(store, asset, destination, into);

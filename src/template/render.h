@@ -1,17 +1,30 @@
-// The pieces of a project render (Template::render): the names derived from the project,
-// the two variable maps handed to lte, and what the file-name rules make of a stored name.
-// All of it is pure; the render itself lives in template/render.cc.
+// Writing a whole project from an embedded store: the shared skeleton, the template's own
+// tree and the manifest's shared assets, every ".lte" file and every name rendered with lte.
+// Besides the render itself, its pure pieces: the names derived from the project, the two
+// variable maps handed to lte, and what the file-name rules make of a stored name.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "assets/embedded_assets.h"
+#include "base/directory.h"
+#include "base/error.h"
+#include "manifest/manifest.h"
 #include "package_manager/package_manager.h"
 #include "template/framework_version.h"
+#include "template/project.h"
 #include "utils/lte/lte.h"
 
 namespace kodra {
+
+// Writes the project from `store` into `into`, the open target directory, creating and
+// writing everything relative to it and never through a link. A failure before the first
+// file (a missing or malformed manifest, a value that does not render) leaves `into` as it
+// was; a failure later leaves what was written.
+Status render_project(const Project& project, const Directory& into,
+                      const EmbeddedAssets& store = EmbeddedAssets::templates());
 
 // `package_name` with every "-" replaced by "_", followed by "_lib".
 std::string lib_name(std::string_view package_name);
@@ -33,40 +46,13 @@ std::string csharp_namespace(std::string_view project_file_name);
 std::string project_file_argument(std::string_view project_file_name);
 
 // The variables of the manifest's four text values.
-struct ManifestData {
-  std::string pkg_manager_run_command;
-  std::string lib_name;
-  std::string package_name;
-  std::string project_name;
-  std::string identifier;
-  std::string project_name_pascal_case;
-  std::string project_file_argument;
-  std::string v1;
-  std::string v2;
-
-  lte::Variables variables() const;
-};
+lte::Variables manifest_variables(const Project& project);
 
 // The variables of every ".lte" file and of every name written from the skeleton and the
-// template directory.
-struct TemplateData {
-  std::string project_name;
-  std::string project_name_pascal_case;
-  std::string project_namespace;
-  std::string package_name;
-  std::string identifier;
-  std::string before_dev_command;
-  std::string before_build_command;
-  std::string dev_url;
-  std::string frontend_dist;
-  std::string with_global_kodra;
-  std::string lib_name;
-  std::string styles;
-  std::string v1;
-  std::string v2;
-
-  lte::Variables variables() const;
-};
+// template directory: the project's names, the manifest's values rendered with
+// manifest_variables, and the shared stylesheet as `styles`.
+Result<lte::Variables> template_variables(const Project& project, const Manifest& manifest,
+                                          std::string_view styles);
 
 // A stored file name after the ".manifest", "_gitignore", "%(...)%" and ".lte" rules: the
 // name still to be rendered with lte, and whether the content is an lte template too.

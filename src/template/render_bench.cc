@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "lib/project.h"
 #include "template/file_writer.h"
+#include "template/project.h"
 #include "template/render.h"
 #include "template/template.h"
 #include "utils/lte/lte.h"
@@ -70,7 +70,7 @@ Project vanilla_project(const std::string& dir) {
   project.package_name = "kodra-app";
   project.identifier = "com.kodra-app.app";
   project.manager = PackageManager::kPnpm;
-  project.template_ = Template::kVanilla;
+  project.ui_template = Template::kVanilla;
   project.framework_version = FrameworkVersion::kV2;
   project.target_dir = dir + "/kodra-app";
   return project;
@@ -82,7 +82,7 @@ void BM_RenderVanillaProject(benchmark::State& state) {
     const std::string dir = fresh_directory();
     const Project project = vanilla_project(dir);
     state.ResumeTiming();
-    Status rendered = project.template_.render(project);
+    Status rendered = testing::render_into_target(project);
     if (!rendered) state.SkipWithError(rendered.error().to_string().c_str());
     state.PauseTiming();
     std::filesystem::remove_all(dir);
@@ -96,7 +96,7 @@ std::vector<std::pair<std::string, std::string>> vanilla_output() {
   const std::string dir = fresh_directory();
   const Project project = vanilla_project(dir);
   std::vector<std::pair<std::string, std::string>> files;
-  if (project.template_.render(project)) {
+  if (testing::render_into_target(project)) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(project.target_dir)) {
       if (!entry.is_regular_file()) continue;
       std::string bytes(entry.file_size(), '\0');

@@ -12,7 +12,7 @@
 
 #include "assets/embedded_assets.h"
 #include "assets/raw_inflate.h"
-#include "lib/project.h"
+#include "template/project.h"
 #include "template/render_testing.h"
 #include "template/template.h"
 
@@ -141,6 +141,16 @@ TEST(RenderNamesTest, OutputNameRules) {
       {"%(pnpm-yarn-npm-deno-bun)%package.json.lte", npm, v2, OutputName{"package.json", true}},
       {"%(pnpm-yarn-npm-deno-bun)%package.json.lte", cargo, v2, std::nullopt},
       {"%(pnpm-yarn-npm-deno-bun)%package.json.lte", PackageManager::kDotnet, v1, std::nullopt},
+      // A family's word stands for each of its managers, beside manager names and tags.
+      {"%(js)%package.json.lte", PackageManager::kDeno, v2, OutputName{"package.json", true}},
+      {"%(js)%package.json.lte", cargo, v2, std::nullopt},
+      {"%(rust)%x", cargo, v1, OutputName{"x", false}},
+      {"%(rust)%x", npm, v1, std::nullopt},
+      {"%(net)%x", PackageManager::kDotnet, v2, OutputName{"x", false}},
+      {"%(net)%x", cargo, v2, std::nullopt},
+      {"%(v1-net-cargo)%x", cargo, v1, OutputName{"x", false}},
+      {"%(v1-net-cargo)%x", PackageManager::kDotnet, v2, std::nullopt},
+      {"%(JS)%x", npm, v2, std::nullopt},
       // An empty filter leaves one empty word, which names no manager.
       {"%()%x", npm, v2, std::nullopt},
       {"%(-)%x", npm, v2, std::nullopt},
@@ -214,7 +224,7 @@ TEST(RenderTest, WritesTheFilesTheNameRulesAdmit) {
     SCOPED_TRACE(std::string(c.manager.name()) + " " + std::string(c.version.tag()));
     ScratchDir dir;
     Project project = make_project(Template::kVanilla, c.manager, c.version, dir.path());
-    ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+    ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), "success");
     std::set<std::string> expected = kVanillaAlways;
     expected.insert(c.extra.begin(), c.extra.end());
     EXPECT_EQ(list_files(project.target_dir), expected);
@@ -228,7 +238,7 @@ TEST(RenderTest, RendersContentsAndNamesWithTheProjectsValues) {
   ScratchDir dir;
   Project project = make_project(Template::kVanilla, PackageManager::kPnpm, FrameworkVersion::kV2,
                                  dir.path(), "my-cool_app");
-  ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+  ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), "success");
   const std::string& root = project.target_dir;
   EXPECT_EQ(read_file(root + "/src-kodra/conf.json"),
             "v2 com.my-cool_app.app dev= before=pnpm dev build= dist=../dist global=false "
@@ -268,7 +278,7 @@ TEST(RenderTest, ManifestValuesFollowManagerAndVersion) {
     SCOPED_TRACE(std::string(c.manager.name()) + " " + std::string(c.version.tag()));
     ScratchDir dir;
     Project project = make_project(Template::kVanilla, c.manager, c.version, dir.path());
-    ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+    ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), "success");
     EXPECT_EQ(read_file(project.target_dir + "/src-kodra/conf.json"), c.conf);
     EXPECT_EQ(read_file(project.target_dir + "/src/main.js"),
               c.version == FrameworkVersion::kV1 ? "kodra\n" : "core\n");
@@ -283,11 +293,11 @@ TEST(RenderTest, VariableMapsHoldExactlyTheirNames) {
     for (const auto& [name, value] : variables) out.insert(name);
     return out;
   };
-  EXPECT_EQ(names(ManifestData{}.variables()),
+  EXPECT_EQ(names(manifest_variables(Project{})),
             (std::set<std::string>{"pkg_manager_run_command", "lib_name", "package_name",
                                    "project_name", "identifier", "project_name_pascal_case",
                                    "project_file_argument", "v1", "v2"}));
-  EXPECT_EQ(names(TemplateData{}.variables()),
+  EXPECT_EQ(names(template_variables(Project{}, Manifest{}, "").value()),
             (std::set<std::string>{"project_name", "project_name_pascal_case", "project_namespace",
                                    "package_name", "identifier", "before_dev_command",
                                    "before_build_command", "dev_url", "frontend_dist",
@@ -315,7 +325,7 @@ TEST(RenderTest, EveryVariableCarriesItsOwnValue) {
         make_project(Template::kPreact, c.manager, c.version, dir.path(), "1my-cool app");
     project.package_name = "pkg-name";
     project.identifier = "com.example.id";
-    ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+    ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), "success");
     const std::string v = std::string(c.v1) + " " + c.v2;
     EXPECT_EQ(read_file(project.target_dir + "/all.txt"),
               "project_name=1my-cool app\n"
@@ -348,7 +358,7 @@ TEST(RenderTest, GlobalFlagIsTrueOnlyWhenTheManifestSaysSo) {
     SCOPED_TRACE(c.t.key());
     ScratchDir dir;
     Project project = make_project(c.t, PackageManager::kCargo, FrameworkVersion::kV2, dir.path());
-    ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+    ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), "success");
     EXPECT_EQ(read_file(project.target_dir + "/global.txt"), c.flag);
   }
 }
@@ -357,7 +367,7 @@ TEST(RenderTest, StoreWithoutSharedStylesheetGivesEmptyStyles) {
   ScratchDir dir;
   Project project =
       make_project(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
-  ASSERT_EQ(error_of(project.template_.render(project, fixture_store_bare())), "success");
+  ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_bare())), "success");
   EXPECT_EQ(list_files(project.target_dir), std::set<std::string>{"s.txt"});
   EXPECT_EQ(read_file(project.target_dir + "/s.txt"), "[]\n");
 }
@@ -380,7 +390,7 @@ TEST(RenderTest, InflatesOnlyWhatItReads) {
   Project project =
       make_project(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
   const std::uint64_t before = raw_inflate_count();
-  ASSERT_EQ(error_of(project.template_.render(project, fresh)), "success");
+  ASSERT_EQ(error_of(testing::render_into_target(project, fresh)), "success");
   // The manifest and "_assets_/styles.css", the 12 files of the skeleton and template passes
   // (the version-1, "%()%" and "%(v1-...)%" files and the ".manifest" files are skipped),
   // and the two assets, one of which lands on a file of its own.
@@ -393,13 +403,13 @@ TEST(RenderTest, RenderingTwiceReplacesFilesAndAppendsAssetsAgain) {
   Project project =
       make_project(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
   const EmbeddedAssets& store = fixture_store_render();
-  ASSERT_EQ(error_of(project.template_.render(project, store)), "success");
+  ASSERT_EQ(error_of(testing::render_into_target(project, store)), "success");
   const std::string& root = project.target_dir;
   ASSERT_TRUE(put(root + "/foreign.txt", "mine\n"));
   ASSERT_TRUE(put(root + "/src-kodra/conf.json", "edited and much longer\n"));
   const std::set<std::string> first = list_files(root);
 
-  ASSERT_EQ(error_of(project.template_.render(project, store)), "success");
+  ASSERT_EQ(error_of(testing::render_into_target(project, store)), "success");
   EXPECT_EQ(list_files(root), first);
   EXPECT_EQ(read_file(root + "/foreign.txt"), "mine\n");
   EXPECT_EQ(read_file(root + "/src-kodra/conf.json"),
@@ -444,7 +454,7 @@ TEST(RenderTest, StopsAtTheFirstErrorLeavingWhatWasWritten) {
     ScratchDir dir;
     Project project = make_project(c.t, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
     ASSERT_TRUE(std::filesystem::create_directory(project.target_dir));
-    EXPECT_EQ(error_of(project.template_.render(project, fixture_store_render())), c.message);
+    EXPECT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), c.message);
     EXPECT_EQ(list_files(project.target_dir), c.left);
   }
 }
@@ -453,7 +463,7 @@ TEST(RenderTest, MissingAssetFailsAfterTheTemplateFiles) {
   ScratchDir dir;
   Project project =
       make_project(Template::kSvelte, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
-  EXPECT_EQ(error_of(project.template_.render(project, fixture_store_render())),
+  EXPECT_EQ(error_of(testing::render_into_target(project, fixture_store_render())),
             "Failed to get asset file bytes: missing.svg");
   std::set<std::string> files = list_files(project.target_dir);
   EXPECT_TRUE(files.contains("a.txt"));
@@ -467,12 +477,12 @@ TEST(RenderTest, RenderedNameWithSlashGetsNoDirectoryOfItsOwn) {
   Project project =
       make_project(Template::kVanillaTs, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
   project.identifier = "a/b";
-  EXPECT_EQ(error_of(project.template_.render(project, fixture_store_render())),
+  EXPECT_EQ(error_of(testing::render_into_target(project, fixture_store_render())),
             "No such file or directory (os error 2)");
   EXPECT_FALSE(std::filesystem::exists(project.target_dir + "/a"));
 
   ASSERT_TRUE(std::filesystem::create_directory(project.target_dir + "/a"));
-  ASSERT_EQ(error_of(project.template_.render(project, fixture_store_render())), "success");
+  ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), "success");
   EXPECT_EQ(read_file(project.target_dir + "/a/b.txt"), "named by the identifier\n");
 }
 
@@ -488,7 +498,7 @@ TEST(RenderTest, UnwritableDirectoryFailsWithTheSystemReason) {
   if (geteuid() == 0) ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
 
   Status rendered = testing::run_unprivileged(
-      [&] { return project.template_.render(project, fixture_store_render()); });
+      [&] { return testing::render_into_target(project, fixture_store_render()); });
   EXPECT_EQ(error_of(rendered), "Permission denied (os error 13)");
   // The skeleton and the template files listed before "src/main.js" stay.
   EXPECT_EQ(list_files(root),
@@ -501,7 +511,7 @@ TEST(RenderTest, BuildsTreeWritesTheSkeletonByteForByte) {
     SCOPED_TRACE(version.tag());
     ScratchDir dir;
     Project project = make_project(Template::kVanilla, PackageManager::kNpm, version, dir.path());
-    ASSERT_EQ(error_of(project.template_.render(project)), "success");
+    ASSERT_EQ(error_of(testing::render_into_target(project)), "success");
     const std::set<std::string> files = list_files(project.target_dir);
     for (const std::string& path : files) {
       EXPECT_FALSE(path.ends_with(".manifest") || path.ends_with("_gitignore") ||

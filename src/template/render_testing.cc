@@ -11,7 +11,17 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/directory.h"
+#include "template/render.h"
+
 namespace kodra::testing {
+
+Status render_into_target(const Project& project, const EmbeddedAssets& store) {
+  if (Status made = create_directories(project.target_dir); !made) return made;
+  Result<Directory> into = Directory::open(project.target_dir);
+  if (!into) return fail(std::move(into.error()));
+  return render_project(project, *into, store);
+}
 
 Project make_project(Template t, PackageManager manager, FrameworkVersion version,
                      const std::string& dir, const std::string& name) {
@@ -20,7 +30,7 @@ Project make_project(Template t, PackageManager manager, FrameworkVersion versio
   project.package_name = name;
   project.identifier = "com." + name + ".app";
   project.manager = manager;
-  project.template_ = t;
+  project.ui_template = t;
   project.framework_version = version;
   project.target_dir = dir + "/" + name;
   return project;

@@ -4,11 +4,16 @@
 #include <functional>
 #include <string>
 
+#include "assets/embedded_assets.h"
 #include "base/error.h"
 #include "base/scratch_dir_testing.h"
-#include "lib/project.h"
+#include "template/project.h"
 
 namespace kodra::testing {
+
+// Creates `project.target_dir` with its parents, opens it and renders the project into it.
+Status render_into_target(const Project& project,
+                          const EmbeddedAssets& store = EmbeddedAssets::templates());
 
 // A project named `name` with the usual derived answers, written into `dir` + "/" + name.
 Project make_project(Template t, PackageManager manager, FrameworkVersion version,

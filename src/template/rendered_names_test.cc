@@ -117,8 +117,8 @@ std::unique_ptr<NameRun> run_name(const Target& target, const char* version,
     out->refusal = settled.error().err;
     return out;
   }
-  out->project = *settled;
-  out->rendered = out->project->template_.render(*out->project);
+  out->project = settled->project;
+  out->rendered = testing::render_into_target(*out->project);
   return out;
 }
 

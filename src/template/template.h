@@ -1,21 +1,29 @@
 // The eighteen UI templates: twelve base templates and six TypeScript variants. The member
-// order is the order in which all templates are listed. `render` writes a whole project.
+// order is the order in which all templates are listed. Every fact about a template (its
+// key, base and TypeScript twin, menu entry, the tools its project needs, the language
+// families that offer and accept it) is one row of the table in template.cc.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
+#include "package_manager/package_manager.h"
 
 namespace kodra {
 
-class Directory;
-class EmbeddedAssets;
-struct Project;
+// Tools that a generated project needs on the machine beyond Rust itself, when its manager
+// does not run on Node.js (the JavaScript managers bring the framework's CLI as a package).
+enum class Tool : std::uint8_t {
+  kFrameworkCli = 1 << 0,  // the framework's command-line tool, installed with cargo
+  kTrunk = 1 << 1,         // Trunk and the WebAssembly target
+  kDioxusCli = 1 << 2,
+  kDotnet = 1 << 3,
+};
 
 class Template {
  public:
@@ -39,9 +47,9 @@ class Template {
     kBlazor,
     kDioxus,
   };
-  static constexpr std::size_t kCount = 18;
+  static constexpr std::size_t kCount = kDioxus + 1;
 
-  constexpr Template(Id id) : id_(id) {}  // NOLINT(google-explicit-constructor)
+  constexpr Template(Id id) : id_(id) {}         // NOLINT(google-explicit-constructor)
   constexpr operator Id() const { return id_; }  // NOLINT(google-explicit-constructor)
 
   static std::span<const Template> all();
@@ -52,20 +60,24 @@ class Template {
 
   std::string_view key() const;
   Template base_template() const;
+  // The "-ts" member of a base template that has one.
+  std::optional<Template> typescript_twin() const;
   // The entry of the template question; only base templates have one.
   std::optional<std::string> menu_label() const;
-
-  // Writes the project from `store` into `into`, the open target directory, creating and
-  // writing everything relative to it (see template/render.cc).
-  Status render(const Project& project, const Directory& into, const EmbeddedAssets& store) const;
-  Status render(const Project& project, const Directory& into) const;
-  // The same into `project.target_dir`, which is created with its parents first.
-  Status render(const Project& project, const EmbeddedAssets& store) const;
-  Status render(const Project& project) const;
+  bool needs(Tool tool) const;
+  // Whether the managers of `family` list it in the template question, and whether they
+  // may generate it.
+  bool offered_by(FrontendLanguage family) const;
+  bool accepted_by(FrontendLanguage family) const;
 
  private:
   Id id_;
 };
+
+// The templates that `manager` lists in the template question, and those it may generate,
+// in member order.
+std::vector<Template> offered_templates(PackageManager manager);
+std::vector<Template> accepted_templates(PackageManager manager);
 
 // Every key, each green, joined with ", ".
 std::string colored_template_list();

@@ -108,8 +108,8 @@ TEST(TemplateTest, FlavorsAndTheirApplication) {
     EXPECT_EQ(apply_flavor(c.base, Flavor::kTypeScript), c.typescript);
     EXPECT_EQ(apply_flavor(c.base, Flavor::kJavaScript), c.base);
   }
-  EXPECT_EQ(display(Flavor::kTypeScript), "TypeScript");
-  EXPECT_EQ(display(Flavor::kJavaScript), "JavaScript");
+  EXPECT_EQ(flavor_label(Flavor::kTypeScript), "TypeScript");
+  EXPECT_EQ(flavor_label(Flavor::kJavaScript), "JavaScript");
 }
 
 TEST(TemplateTest, CompatibilityMessages) {
@@ -129,13 +129,15 @@ TEST(TemplateTest, CompatibilityMessages) {
            kG + t + kR + " are: [" + green_list(managers) + "]\n";
   };
   const std::vector<std::string> js = {"pnpm", "yarn", "npm", "deno", "bun"};
-  EXPECT_EQ(check_compatibility(Template::kVanilla, PackageManager::kDotnet),
-            message("vanilla", "dotnet", {"blazor"}, {"cargo", "pnpm", "yarn", "npm", "deno", "bun"}));
+  EXPECT_EQ(
+      check_compatibility(Template::kVanilla, PackageManager::kDotnet),
+      message("vanilla", "dotnet", {"blazor"}, {"cargo", "pnpm", "yarn", "npm", "deno", "bun"}));
   EXPECT_EQ(check_compatibility(Template::kVanillaTs, PackageManager::kCargo),
             message("vanilla-ts", "cargo", {"vanilla", "yew", "leptos", "sycamore", "dioxus"}, js));
-  EXPECT_EQ(check_compatibility(Template::kYew, PackageManager::kNpm),
-            message("yew", "npm", {"vanilla", "vue", "svelte", "react", "solid", "angular", "preact"},
-                    {"cargo"}));
+  EXPECT_EQ(
+      check_compatibility(Template::kYew, PackageManager::kNpm),
+      message("yew", "npm", {"vanilla", "vue", "svelte", "react", "solid", "angular", "preact"},
+              {"cargo"}));
   EXPECT_EQ(check_compatibility(Template::kReactTs, PackageManager::kNpm), std::nullopt);
   EXPECT_EQ(check_compatibility(Template::kBlazor, PackageManager::kDotnet), std::nullopt);
   EXPECT_EQ(check_compatibility(Template::kVanilla, PackageManager::kCargo), std::nullopt);
@@ -150,7 +152,7 @@ TEST(TemplateTest, FrameworkVersionParse) {
     EXPECT_EQ(parsed.error().to_string(), "unknown Kodra version");
   }
   EXPECT_EQ(FrameworkVersion(FrameworkVersion::kV1).tag(), "v1");
-  EXPECT_EQ(FrameworkVersion(FrameworkVersion::kV2).display(), "2");
+  EXPECT_EQ(FrameworkVersion(FrameworkVersion::kV2).number(), "2");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "lib/project.h"
+#include "template/project.h"
 #include "template/render_testing.h"
 
 namespace kodra::testing {
@@ -14,7 +14,7 @@ Result<ProjectFiles> render_project(Template t, PackageManager manager, Framewor
   ScratchDir scratch;
   if (scratch.path().empty()) return fail("cannot create a scratch directory");
   Project project = make_project(t, manager, version, scratch.path(), name);
-  Status rendered = t.render(project);
+  Status rendered = render_into_target(project);
   if (!rendered) return fail(rendered.error());
   ProjectFiles files;
   for (const std::string& path : list_files(project.target_dir)) {
@@ -57,7 +57,7 @@ std::set<std::string> skeleton_paths(FrameworkVersion version) {
 void expect_tree(Template t, PackageManager manager, FrameworkVersion version,
                  const std::set<std::string>& template_paths) {
   SCOPED_TRACE(std::string(t.key()) + " with " + std::string(manager.name()) + " under v" +
-               std::string(version.display()));
+               std::string(version.number()));
   Result<ProjectFiles> files = render_project(t, manager, version);
   ASSERT_TRUE(files.has_value()) << files.error().to_string();
   std::set<std::string> expected = skeleton_paths(version);
@@ -357,7 +357,7 @@ std::string JsonValue::string_at(std::string_view key) const {
 Result<JsonValue> parse_json(std::string_view text) { return JsonParser(text).document(); }
 
 std::string trace(Template t, FrameworkVersion version) {
-  return std::string(t.key()) + " under v" + std::string(version.display());
+  return std::string(t.key()) + " under v" + std::string(version.number());
 }
 
 ProjectFiles render_or_fail(Template t, PackageManager manager, FrameworkVersion version,

@@ -466,7 +466,7 @@ TEST(WebTemplates, EditorAndRepositoryFiles) {
 
 TEST(WebTemplates, AngularWorkspaceNamesThePackageWhereTheConfigurationLooks) {
   for (FrameworkVersion version : kVersions) {
-    SCOPED_TRACE(version.display());
+    SCOPED_TRACE(version.number());
     ProjectFiles files =
         render_or_fail(Template::kAngular, PackageManager::kYarn, version, "my-desk-app");
     Result<JsonValue> workspace = parse_json(files["angular.json"]);

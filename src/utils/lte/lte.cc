@@ -85,7 +85,7 @@ class Parser {
     const Token& token = current();
     switch (token.kind) {
       case TokenKind::Invalid:
-        return std::unexpected(display(token));
+        return std::unexpected(describe(token));
       case TokenKind::Text:
         ++index_;
         return Node{NodeKind::Text, token.bytes};
@@ -108,7 +108,7 @@ class Parser {
       ++index_;
     }
     if (at_end() || current().kind != TokenKind::Variable) {
-      return std::unexpected("expected variable after if, found: " + current_display());
+      return std::unexpected("expected variable after if, found: " + current_description());
     }
     node.bytes = current().bytes;
     ++index_;
@@ -132,7 +132,7 @@ class Parser {
     }
 
     if (at_end() || current().kind != TokenKind::EndIf) {
-      return std::unexpected("expected endif, found: " + current_display());
+      return std::unexpected("expected endif, found: " + current_description());
     }
     ++index_;
     return node;
@@ -140,8 +140,8 @@ class Parser {
 
   bool at_end() const { return index_ >= tokens_.size(); }
   const Token& current() const { return tokens_[index_]; }
-  std::string current_display() const {
-    return at_end() ? std::string(kEndOfTemplate) : display(current());
+  std::string current_description() const {
+    return at_end() ? std::string(kEndOfTemplate) : describe(current());
   }
 
   const std::vector<Token>& tokens_;
@@ -181,7 +181,7 @@ void dump_nodes(std::string& out, const std::vector<Node>& nodes) {
 
 }  // namespace
 
-std::string display(const Token& token) {
+std::string describe(const Token& token) {
   switch (token.kind) {
     case TokenKind::TagOpen:
       return "{%";
@@ -298,7 +298,7 @@ std::string dump(const std::vector<Token>& tokens) {
         out += "@" + std::to_string(token.position);
         break;
       default:
-        out += display(token);
+        out += describe(token);
     }
   }
   return out;

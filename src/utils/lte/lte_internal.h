@@ -23,8 +23,8 @@ struct Token {
   std::size_t position = 0;
 };
 
-// The text error messages show for `token`.
-std::string display(const Token& token);
+// The text that error messages show for `token`.
+std::string describe(const Token& token);
 
 std::vector<Token> lex(std::string_view source);
 

@@ -202,7 +202,7 @@ TEST(LteLexTest, TokenDumps) {
 TEST(LteLexTest, DisplayTexts) {
   const auto tokens = internal::lex("{% if ! na\xFFme else endif @ %}text");
   std::string shown;
-  for (const internal::Token& token : tokens) shown += internal::display(token) + "|";
+  for (const internal::Token& token : tokens) shown += internal::describe(token) + "|";
   EXPECT_EQ(shown,
             "{%|if|!|na\xEF\xBF\xBDme (variable)|else|endif|invalid token @ at 26|%}|(text)|");
 }
