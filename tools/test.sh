@@ -33,7 +33,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 part "sanitizer build and unit tests"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKODRA_SANITIZE=ON
-cmake --build build-asan --target unit_tests
+cmake --build build-asan --target unit_tests integration_tests
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 part "fuzz targets"

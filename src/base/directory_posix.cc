@@ -65,21 +65,24 @@ Result<UniqueFd> open_at(int dir, const char* name, int flags) {
 
 enum class Links { kFollow, kRefuse };
 
-// Makes and opens every directory of `relative` below `start` in turn. Refusing links, each
-// is opened to be read and written in, and what stands in a directory's place is reported
-// by the failed open; following them, each is opened only to be searched (which needs no
+// Makes and opens every directory of `relative` below the directory `start` in turn. Refusing
+// links, each is opened to be read and written in, and what stands in a directory's place is
+// reported by the failed open; following them, each is opened only to be searched (which needs no
 // read permission), and a last component that is no directory reports the failed mkdir.
-Result<UniqueFd> make_path(UniqueFd start, std::string_view relative, Links links) {
+Result<UniqueFd> make_path(int start, std::string_view relative, Links links) {
   const int open_flags =
       links == Links::kRefuse ? kDirectoryFlags | O_NOFOLLOW : O_PATH | O_DIRECTORY | O_CLOEXEC;
-  UniqueFd current = std::move(start);
   const std::vector<std::string_view> parts = named_components(relative);
+  // Nothing to make: the start itself, opened anew so that the caller owns what it gets.
+  if (parts.empty()) return open_at(start, ".", open_flags);
+  UniqueFd current;
   for (std::size_t i = 0; i < parts.size(); ++i) {
+    const int at = current.valid() ? current.get() : start;
     const std::string part(parts[i]);
-    const bool made = retrying([&] { return ::mkdirat(current.get(), part.c_str(), 0777); }) == 0;
+    const bool made = retrying([&] { return ::mkdirat(at, part.c_str(), 0777); }) == 0;
     const int made_errno = errno;
     if (!made && made_errno != EEXIST) return os_error();
-    Result<UniqueFd> next = open_at(current.get(), part.c_str(), open_flags);
+    Result<UniqueFd> next = open_at(at, part.c_str(), open_flags);
     if (!next) {
       if (links == Links::kFollow && !made && i + 1 == parts.size()) {
         return fail(Error::from_errno(made_errno));
@@ -144,9 +147,7 @@ Result<Directory> Directory::enter(const std::string& name) const {
 }
 
 Result<Directory> Directory::make_directories(std::string_view relative) const {
-  Result<UniqueFd> self = open_at(handle_->get(), ".", kDirectoryFlags);
-  if (!self) return fail(std::move(self.error()));
-  Result<UniqueFd> made = make_path(std::move(*self), relative, Links::kRefuse);
+  Result<UniqueFd> made = make_path(handle_->get(), relative, Links::kRefuse);
   if (!made) return fail(std::move(made.error()));
   return Directory(std::make_unique<Handle>(std::move(*made)));
 }
@@ -273,7 +274,7 @@ Status create_directories(const std::string& path) {
   Result<UniqueFd> start =
       open_at(AT_FDCWD, path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (!start) return fail(std::move(start.error()));
-  Result<UniqueFd> made = make_path(std::move(*start), path, Links::kFollow);
+  Result<UniqueFd> made = make_path(start->get(), path, Links::kFollow);
   if (!made) return fail(std::move(made.error()));
   return {};
 }

@@ -41,27 +41,8 @@ bool on_path(const std::string& program) {
   return run_program({"sh", "-c", "command -v \"$0\"", program}).status == 0;
 }
 
-const char kParseDataFiles[] = R"(
-import sys, tomllib, xml.etree.ElementTree as ElementTree
-failed = 0
-for path in sys.argv[1:]:
-    try:
-        if path.endswith(".toml"):
-            with open(path, "rb") as f:
-                tomllib.load(f)
-        else:
-            ElementTree.parse(path)
-    except Exception as error:
-        print(path + ": " + str(error))
-        failed = 1
-sys.exit(failed)
-)";
-
-const char kTomlAsJson[] = R"(
-import json, sys, tomllib
-for path in sys.argv[1:]:
-    with open(path, "rb") as f:
-        print(json.dumps(tomllib.load(f)))
-)";
+std::vector<std::string> python_parser(const std::string& script) {
+  return {"python3", std::string(KODRA_SOURCE_DIR) + "/test/parsers/" + script};
+}
 
 }  // namespace kodra::testing

@@ -1,5 +1,5 @@
-// Outside programs that tests hand rendered files to: Python's TOML and XML parsers, rustfmt
-// and the like. A checker that is not installed makes its test skip, not fail.
+// Outside programs that the integration tests hand rendered files to: Python's TOML and XML
+// parsers, rustfmt and the like. A checker that is not installed makes its test skip, not fail.
 #pragma once
 
 #include <string>
@@ -17,11 +17,8 @@ Outcome run_program(const std::vector<std::string>& argv);
 
 bool on_path(const std::string& program);
 
-// A Python program that parses every TOML or XML file named on its command line and names
-// each one that fails; it exits 1 when any did.
-extern const char kParseDataFiles[];
-
-// A Python program that prints every TOML file named on its command line as one line of JSON.
-extern const char kTomlAsJson[];
+// The command that runs one of the Python parsers of test/parsers/ (such as
+// "parse_data_files.py"), to which the files to parse are appended.
+std::vector<std::string> python_parser(const std::string& script);
 
 }  // namespace kodra::testing

@@ -1,7 +1,8 @@
 // The Rust-frontend templates (yew, leptos, sycamore, dioxus) and the .NET template (blazor),
 // checked through real renders of the build's template tree: the written trees, the values
-// their manifests hand to the configuration, the version-dependent namespace, and that every
-// rendered source and data file still parses in its own language.
+// their manifests hand to the configuration and the version-dependent namespace. That every
+// rendered source and data file parses in its own language is an integration test
+// (native_parsers_integration_test.cc).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "template/external_tools_testing.h"
 #include "template/project.h"
 #include "template/render_testing.h"
 #include "template/template_tree_testing.h"
@@ -24,12 +24,7 @@ namespace kodra {
 namespace {
 
 using testing::JsonValue;
-using testing::kParseDataFiles;
-using testing::kTomlAsJson;
-using testing::on_path;
-using testing::Outcome;
 using testing::ProjectFiles;
-using testing::run_program;
 
 constexpr FrameworkVersion kVersions[] = {FrameworkVersion::kV1, FrameworkVersion::kV2};
 
@@ -71,41 +66,6 @@ const std::vector<NativeTemplate>& native_templates() {
   return kTemplates;
 }
 
-std::string label(Template t, FrameworkVersion version) {
-  return std::string(t.key()) + " under v" + std::string(version.number());
-}
-
-// A project rendered into a scratch directory that stays on disk for outside checkers.
-struct RenderedOnDisk {
-  testing::ScratchDir scratch;
-  Project project;
-  Status status;
-
-  RenderedOnDisk(Template t, PackageManager manager, FrameworkVersion version)
-      : project(testing::make_project(t, manager, version, scratch.path())),
-        status(testing::render_into_target(project)) {}
-
-  std::vector<std::string> paths_ending_in(std::string_view suffix) const {
-    std::vector<std::string> paths;
-    for (const std::string& path : testing::list_files(project.target_dir)) {
-      if (path.ends_with(suffix)) paths.push_back(project.target_dir + "/" + path);
-    }
-    return paths;
-  }
-};
-
-JsonValue json_of(const std::string& text, const std::string& what) {
-  Result<JsonValue> value = testing::parse_json(text);
-  EXPECT_TRUE(value.has_value()) << what << ": " << value.error().to_string() << "\n" << text;
-  return value ? *value : JsonValue();
-}
-
-const JsonValue& member(const JsonValue& object, std::string_view key) {
-  static const JsonValue kMissing;
-  const JsonValue* found = object.find(key);
-  return found ? *found : kMissing;
-}
-
 TEST(NativeTemplates, WriteExactlyTheirTreesUnderEitherVersion) {
   for (const NativeTemplate& native : native_templates()) {
     for (FrameworkVersion version : kVersions) {
@@ -133,18 +93,20 @@ TEST(NativeTemplates, ConfigurationCarriesTheManifestValues) {
   };
   for (const auto& c : cases) {
     for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(label(c.t, version));
+      SCOPED_TRACE(testing::trace(c.t, version));
       Result<ProjectFiles> files = testing::render_project(c.t, c.manager, version);
       ASSERT_TRUE(files.has_value()) << files.error().to_string();
-      JsonValue config = json_of((*files)["src-kodra/kodra.conf.json"], "kodra.conf.json");
-      const JsonValue& build = member(config, "build");
+      JsonValue config =
+          testing::json_or_fail((*files)["src-kodra/kodra.conf.json"], "kodra.conf.json");
+      const JsonValue& build = testing::member(config, "build");
       EXPECT_EQ(build.string_at("beforeDevCommand"), c.dev_command);
       EXPECT_EQ(build.string_at("beforeBuildCommand"), c.build_command);
       const bool v2 = version == FrameworkVersion::kV2;
       EXPECT_EQ(build.string_at(v2 ? "devUrl" : "devPath"), "http://localhost:1420");
       EXPECT_EQ(build.string_at(v2 ? "frontendDist" : "distDir"), c.frontend_dist);
       // The Rust frontends reach the native side only through the global object.
-      const JsonValue& global = member(v2 ? member(config, "app") : build, "withGlobalKodra");
+      const JsonValue& global =
+          testing::member(v2 ? testing::member(config, "app") : build, "withGlobalKodra");
       EXPECT_EQ(global.kind, JsonValue::kBool);
       EXPECT_TRUE(global.boolean);
     }
@@ -153,7 +115,7 @@ TEST(NativeTemplates, ConfigurationCarriesTheManifestValues) {
 
 TEST(NativeTemplates, BlazorProjectFileTakesThePascalCaseProjectName) {
   for (FrameworkVersion version : kVersions) {
-    SCOPED_TRACE(label(Template::kBlazor, version));
+    SCOPED_TRACE(testing::trace(Template::kBlazor, version));
     Result<ProjectFiles> files =
         testing::render_project(Template::kBlazor, PackageManager::kDotnet, version, "my-cool_app");
     ASSERT_TRUE(files.has_value()) << files.error().to_string();
@@ -162,8 +124,9 @@ TEST(NativeTemplates, BlazorProjectFileTakesThePascalCaseProjectName) {
     const std::string& csproj = (*files)["src/MyCoolApp.csproj"];
     EXPECT_NE(csproj.find("Sdk=\"Microsoft.NET.Sdk.BlazorWebAssembly\""), std::string::npos);
 
-    JsonValue config = json_of((*files)["src-kodra/kodra.conf.json"], "kodra.conf.json");
-    const JsonValue& build = member(config, "build");
+    JsonValue config =
+        testing::json_or_fail((*files)["src-kodra/kodra.conf.json"], "kodra.conf.json");
+    const JsonValue& build = testing::member(config, "build");
     EXPECT_EQ(build.string_at("beforeDevCommand"),
               "dotnet watch run --project src/MyCoolApp.csproj");
     EXPECT_EQ(build.string_at("beforeBuildCommand"),
@@ -205,8 +168,9 @@ TEST(NativeTemplates, BlazorNamesFollowDotnet) {
     EXPECT_NE((*files)["src/Program.cs"].find("\nusing " + std::string(c.ns) + ";\n"),
               std::string::npos);
     EXPECT_TRUE((*files)["src/_Imports.razor"].ends_with("\n@using " + std::string(c.ns) + "\n"));
-    JsonValue config = json_of((*files)["src-kodra/kodra.conf.json"], "kodra.conf.json");
-    const JsonValue& build = member(config, "build");
+    JsonValue config =
+        testing::json_or_fail((*files)["src-kodra/kodra.conf.json"], "kodra.conf.json");
+    const JsonValue& build = testing::member(config, "build");
     EXPECT_EQ(build.string_at("beforeDevCommand"),
               "dotnet watch run --project " + std::string(c.argument));
     EXPECT_EQ(build.string_at("beforeBuildCommand"),
@@ -242,7 +206,7 @@ TEST(NativeTemplates, FrontendsCallTheNamespaceMemberOfTheirVersion) {
   constexpr const char* kV2Guide = "https://kodra.app/docs/commands/";
   for (const auto& c : cases) {
     for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(label(c.t, version));
+      SCOPED_TRACE(testing::trace(c.t, version));
       Result<ProjectFiles> files = testing::render_project(c.t, c.manager, version);
       ASSERT_TRUE(files.has_value()) << files.error().to_string();
       const std::string& source = (*files)[c.file];
@@ -255,97 +219,6 @@ TEST(NativeTemplates, FrontendsCallTheNamespaceMemberOfTheirVersion) {
       }
     }
   }
-}
-
-TEST(NativeTemplates, RustManifestsNameTheUiPackageInsideTheWorkspace) {
-  if (!on_path("python3")) GTEST_SKIP() << "python3 is not on PATH";
-  const struct {
-    Template t;
-    const char* file;
-    const char* table;
-  } cases[] = {
-      {Template::kYew, "Cargo.toml", "package"},
-      {Template::kLeptos, "Cargo.toml", "package"},
-      {Template::kSycamore, "Cargo.toml", "package"},
-      {Template::kDioxus, "Cargo.toml", "package"},
-      {Template::kDioxus, "Dioxus.toml", "application"},
-  };
-  std::vector<std::unique_ptr<RenderedOnDisk>> projects;
-  std::vector<std::string> argv = {"python3", "-c", kTomlAsJson};
-  for (const auto& c : cases) {
-    projects.push_back(
-        std::make_unique<RenderedOnDisk>(c.t, PackageManager::kCargo, FrameworkVersion::kV2));
-    ASSERT_TRUE(projects.back()->status.has_value())
-        << c.t.key() << ": " << projects.back()->status.error().to_string();
-    argv.push_back(projects.back()->project.target_dir + "/" + c.file);
-  }
-  Outcome parsed = run_program(argv);
-  ASSERT_EQ(parsed.status, 0) << parsed.output;
-  std::vector<std::string> documents;
-  for (std::size_t at = 0, end; (end = parsed.output.find('\n', at)) != std::string::npos;
-       at = end + 1) {
-    documents.push_back(parsed.output.substr(at, end - at));
-  }
-  ASSERT_EQ(documents.size(), std::size(cases)) << parsed.output;
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const auto& c = cases[i];
-    SCOPED_TRACE(std::string(c.t.key()) + " " + c.file);
-    JsonValue manifest = json_of(documents[i], c.file);
-    EXPECT_EQ(member(manifest, c.table).string_at("name"), "kodra-app-ui");
-    if (std::string_view(c.file) == "Cargo.toml") {
-      const JsonValue& members = member(member(manifest, "workspace"), "members");
-      ASSERT_EQ(members.items.size(), 1u);
-      EXPECT_EQ(members.items[0].text, "src-kodra");
-    }
-  }
-}
-
-TEST(NativeTemplates, RenderedRustSourcesParse) {
-  if (!on_path("rustfmt")) GTEST_SKIP() << "rustfmt is not on PATH";
-  std::vector<std::unique_ptr<RenderedOnDisk>> projects;
-  // rustfmt only reformats, so it fails only on files that are not valid Rust.
-  std::vector<std::string> argv = {"rustfmt", "--edition", "2021", "--emit", "stdout"};
-  for (const NativeTemplate& native : native_templates()) {
-    if (native.t == Template::kBlazor) continue;
-    for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(label(native.t, version));
-      projects.push_back(std::make_unique<RenderedOnDisk>(native.t, native.manager, version));
-      const RenderedOnDisk& rendered = *projects.back();
-      ASSERT_TRUE(rendered.status.has_value()) << rendered.status.error().to_string();
-      std::vector<std::string> sources = rendered.paths_ending_in(".rs");
-      // The frontend's two sources and at least the native side's build script and entry.
-      EXPECT_GE(sources.size(), 4u);
-      argv.insert(argv.end(), sources.begin(), sources.end());
-    }
-  }
-  Outcome checked = run_program(argv);
-  EXPECT_EQ(checked.status, 0) << checked.output;
-}
-
-TEST(NativeTemplates, RenderedDataFilesParse) {
-  std::vector<std::unique_ptr<RenderedOnDisk>> projects;
-  std::vector<std::string> argv = {"python3", "-c", kParseDataFiles};
-  for (const NativeTemplate& native : native_templates()) {
-    for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(label(native.t, version));
-      projects.push_back(std::make_unique<RenderedOnDisk>(native.t, native.manager, version));
-      const RenderedOnDisk& rendered = *projects.back();
-      ASSERT_TRUE(rendered.status.has_value()) << rendered.status.error().to_string();
-
-      std::vector<std::string> json = rendered.paths_ending_in(".json");
-      EXPECT_FALSE(json.empty());
-      for (const std::string& path : json) json_of(testing::read_file(path), path);
-
-      std::size_t before = argv.size();
-      for (const char* suffix : {".toml", ".csproj"}) {
-        for (const std::string& path : rendered.paths_ending_in(suffix)) argv.push_back(path);
-      }
-      EXPECT_GT(argv.size(), before);
-    }
-  }
-  if (!on_path("python3")) GTEST_SKIP() << "python3 is not on PATH: TOML and XML were not checked";
-  Outcome checked = run_program(argv);
-  EXPECT_EQ(checked.status, 0) << checked.output;
 }
 
 // lte ends a document silently at a "!" or a stray "endif" that directly follows a tag, so a
@@ -361,7 +234,7 @@ TEST(NativeTemplates, RenderedFilesKeepTheTextAfterTheirLastTag) {
     }
     EXPECT_GE(sources.size(), 2u) << prefix;
     for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(label(native.t, version));
+      SCOPED_TRACE(testing::trace(native.t, version));
       Result<ProjectFiles> files = testing::render_project(native.t, native.manager, version);
       ASSERT_TRUE(files.has_value()) << files.error().to_string();
       for (const std::string& source : sources) {
@@ -462,7 +335,7 @@ TEST(NativeTemplates, PagesShowTheDemoInTheirFrameworksIdiom) {
   };
   for (const auto& c : cases) {
     for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(label(c.t, version));
+      SCOPED_TRACE(testing::trace(c.t, version));
       const std::string page = render_or_fail(c.t, c.manager, version)[c.file];
       for (const std::string& text : c.texts) {
         EXPECT_TRUE(page.contains(text)) << c.file << " lacks " << text;
@@ -510,7 +383,7 @@ TEST(NativeTemplates, FixedFilesHoldExactlyTheirTexts) {
   };
   for (const auto& c : cases) {
     for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(label(c.t, version) + " " + c.path);
+      SCOPED_TRACE(testing::trace(c.t, version) + " " + c.path);
       EXPECT_EQ(render_or_fail(c.t, PackageManager::kCargo, version)[c.path], c.text);
     }
   }
@@ -539,75 +412,12 @@ TEST(NativeTemplates, StylesheetIsTheLogoHoverRuleThenTheSharedOne) {
   };
   for (const auto& c : cases) {
     for (FrameworkVersion version : kVersions) {
-      SCOPED_TRACE(label(c.t, version));
+      SCOPED_TRACE(testing::trace(c.t, version));
       const std::string own = stored("template-" + std::string(c.t.key()) + "/" + c.path);
       ASSERT_TRUE(own.starts_with(c.rule)) << own;
       EXPECT_EQ(own.find_first_not_of('\n', std::strlen(c.rule)), std::string::npos) << own;
       EXPECT_EQ(render_or_fail(c.t, c.manager, version)[c.path], own + shared);
     }
-  }
-}
-
-// A dependency as "name version", followed by " [feature ...]" when it names features.
-std::string dependency_text(const std::string& name, const JsonValue& value) {
-  if (value.kind == JsonValue::kString) return name + " " + value.text;
-  std::string text = name + " " + value.string_at("version");
-  if (const JsonValue* features = value.find("features")) {
-    text += " [";
-    for (std::size_t i = 0; i < features->items.size(); ++i) {
-      text += (i ? " " : "") + features->items[i].text;
-    }
-    text += "]";
-  }
-  return text;
-}
-
-TEST(NativeTemplates, RustManifestsListTheirDependenciesInOrder) {
-  if (!on_path("python3")) GTEST_SKIP() << "python3 is not on PATH";
-  const struct {
-    Template t;
-    std::vector<std::string> dependencies;
-  } cases[] = {
-      {Template::kYew,
-       {"yew 0.21 [csr]", "wasm-bindgen 0.2", "wasm-bindgen-futures 0.4", "web-sys 0.3",
-        "js-sys 0.3", "serde 1 [derive]", "serde-wasm-bindgen 0.6",
-        "console_error_panic_hook 0.1.7"}},
-      {Template::kLeptos,
-       {"leptos 0.7 [csr]", "wasm-bindgen 0.2", "wasm-bindgen-futures 0.4", "js-sys 0.3",
-        "serde 1 [derive]", "serde-wasm-bindgen 0.6", "console_error_panic_hook 0.1.7"}},
-      {Template::kSycamore,
-       {"sycamore 0.9 [suspense]", "wasm-bindgen 0.2", "wasm-bindgen-futures 0.4",
-        "serde-wasm-bindgen 0.6", "serde 1 [derive]", "console_error_panic_hook 0.1.7"}},
-      {Template::kDioxus,
-       {"dioxus 0.6 [web]", "dioxus-logger 0.6", "wasm-bindgen 0.2", "wasm-bindgen-futures 0.4",
-        "web-sys 0.3", "js-sys 0.3", "serde 1 [derive]", "serde-wasm-bindgen 0.6"}},
-  };
-  std::vector<std::unique_ptr<RenderedOnDisk>> projects;
-  std::vector<std::string> argv = {"python3", "-c", kTomlAsJson};
-  for (const auto& c : cases) {
-    projects.push_back(
-        std::make_unique<RenderedOnDisk>(c.t, PackageManager::kCargo, FrameworkVersion::kV1));
-    ASSERT_TRUE(projects.back()->status.has_value()) << projects.back()->status.error().to_string();
-    argv.push_back(projects.back()->project.target_dir + "/Cargo.toml");
-  }
-  Outcome parsed = run_program(argv);
-  ASSERT_EQ(parsed.status, 0) << parsed.output;
-  std::size_t at = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.t.key());
-    const std::size_t end = parsed.output.find('\n', at);
-    ASSERT_NE(end, std::string::npos) << parsed.output;
-    JsonValue manifest = json_of(parsed.output.substr(at, end - at), "Cargo.toml");
-    at = end + 1;
-    EXPECT_EQ(member(manifest, "package").keys(),
-              (std::vector<std::string>{"name", "version", "edition"}));
-    EXPECT_EQ(member(manifest, "package").string_at("version"), "0.1.0");
-    EXPECT_EQ(member(manifest, "package").string_at("edition"), "2021");
-    std::vector<std::string> listed;
-    for (const auto& [name, value] : member(manifest, "dependencies").members) {
-      listed.push_back(dependency_text(name, value));
-    }
-    EXPECT_EQ(listed, c.dependencies);
   }
 }
 
@@ -706,14 +516,15 @@ TEST(NativeTemplates, BlazorHostFilesSetUpTheWebAssemblyApp) {
     }
   }
 
-  JsonValue launch = json_of(files["src/Properties/launchSettings.json"], "launchSettings.json");
-  const JsonValue& profiles = member(launch, "profiles");
+  JsonValue launch =
+      testing::json_or_fail(files["src/Properties/launchSettings.json"], "launchSettings.json");
+  const JsonValue& profiles = testing::member(launch, "profiles");
   EXPECT_EQ(profiles.keys(), std::vector<std::string>{"http"});
-  const JsonValue& http = member(profiles, "http");
+  const JsonValue& http = testing::member(profiles, "http");
   EXPECT_EQ(http.string_at("applicationUrl"), "http://localhost:1420");
-  EXPECT_EQ(member(http, "launchBrowser").kind, JsonValue::kBool);
-  EXPECT_FALSE(member(http, "launchBrowser").boolean);
-  EXPECT_EQ(member(http, "environmentVariables").string_members(),
+  EXPECT_EQ(testing::member(http, "launchBrowser").kind, JsonValue::kBool);
+  EXPECT_FALSE(testing::member(http, "launchBrowser").boolean);
+  EXPECT_EQ(testing::member(http, "environmentVariables").string_members(),
             (std::vector<std::pair<std::string, std::string>>{
                 {"ASPNETCORE_ENVIRONMENT", "Development"}}));
 

@@ -1,39 +1,41 @@
 // Costs of writing a project: lte on the largest template file of the build's tree, and a
-// whole render of a vanilla project next to plainly writing the same files.
+// whole render of a vanilla project next to plainly writing the same files through the same
+// directory calls.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "assets/embedded_assets.h"
-#include "template/file_writer.h"
+#include "base/directory.h"
+#include "base/scratch_dir_testing.h"
 #include "template/project.h"
 #include "template/render.h"
+#include "template/render_testing.h"
 #include "template/template.h"
 #include "utils/lte/lte.h"
 
 namespace kodra {
 namespace {
 
-TemplateData sample_data() {
-  return TemplateData{
-      .project_name = "kodra-app",
-      .project_name_pascal_case = "KodraApp",
-      .package_name = "kodra-app",
-      .identifier = "com.kodra-app.app",
-      .before_dev_command = "pnpm dev",
-      .before_build_command = "pnpm build",
-      .dev_url = "http://localhost:1420",
-      .frontend_dist = "../dist",
-      .with_global_kodra = "false",
-      .lib_name = "kodra_app_lib",
-      .styles = std::string(EmbeddedAssets::templates().get("_assets_/styles.css")->bytes()),
-      .v1 = "false",
-      .v2 = "true",
-  };
+Project vanilla_project(const std::string& dir) {
+  return testing::make_project(Template::kVanilla, PackageManager::kPnpm, FrameworkVersion::kV2,
+                               dir);
+}
+
+// The variables of a vanilla project, as a render hands them to every file.
+lte::Variables sample_variables() {
+  Project project = vanilla_project("/tmp");
+  Manifest manifest;
+  manifest.before_dev_command = "pnpm dev";
+  manifest.before_build_command = "pnpm build";
+  manifest.dev_url = "http://localhost:1420";
+  manifest.frontend_dist = "../dist";
+  return template_variables(project, manifest,
+                            EmbeddedAssets::templates().get("_assets_/styles.css")->bytes())
+      .value();
 }
 
 void BM_LteLargestTemplateFile(benchmark::State& state) {
@@ -48,7 +50,7 @@ void BM_LteLargestTemplateFile(benchmark::State& state) {
       largest = bytes;
     }
   }
-  const lte::Variables variables = sample_data().variables();
+  const lte::Variables variables = sample_variables();
   for (auto _ : state) {
     auto rendered = lte::render(largest, variables);
     if (!rendered) state.SkipWithError(rendered.error().c_str());
@@ -59,33 +61,16 @@ void BM_LteLargestTemplateFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LteLargestTemplateFile);
 
-std::string fresh_directory() {
-  std::string pattern = "/tmp/kodra-bench-XXXXXX";
-  return mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-Project vanilla_project(const std::string& dir) {
-  Project project;
-  project.project_name = "kodra-app";
-  project.package_name = "kodra-app";
-  project.identifier = "com.kodra-app.app";
-  project.manager = PackageManager::kPnpm;
-  project.ui_template = Template::kVanilla;
-  project.framework_version = FrameworkVersion::kV2;
-  project.target_dir = dir + "/kodra-app";
-  return project;
-}
-
 void BM_RenderVanillaProject(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string dir = fresh_directory();
-    const Project project = vanilla_project(dir);
+    std::optional<testing::ScratchDir> dir(std::in_place);
+    const Project project = vanilla_project(dir->path());
     state.ResumeTiming();
     Status rendered = testing::render_into_target(project);
     if (!rendered) state.SkipWithError(rendered.error().to_string().c_str());
     state.PauseTiming();
-    std::filesystem::remove_all(dir);
+    dir.reset();
     state.ResumeTiming();
   }
 }
@@ -93,22 +78,14 @@ BENCHMARK(BM_RenderVanillaProject)->Unit(benchmark::kMicrosecond);
 
 // The files one vanilla render writes, read back once, to be written again plainly.
 std::vector<std::pair<std::string, std::string>> vanilla_output() {
-  const std::string dir = fresh_directory();
-  const Project project = vanilla_project(dir);
+  const testing::ScratchDir dir;
+  const Project project = vanilla_project(dir.path());
   std::vector<std::pair<std::string, std::string>> files;
   if (testing::render_into_target(project)) {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(project.target_dir)) {
-      if (!entry.is_regular_file()) continue;
-      std::string bytes(entry.file_size(), '\0');
-      FILE* in = fopen(entry.path().c_str(), "rb");
-      if (in) {
-        bytes.resize(fread(bytes.data(), 1, bytes.size(), in));
-        fclose(in);
-      }
-      files.emplace_back(std::filesystem::relative(entry.path(), project.target_dir), bytes);
+    for (const std::string& path : testing::list_files(project.target_dir)) {
+      files.emplace_back(path, testing::read_file(project.target_dir + "/" + path));
     }
   }
-  std::filesystem::remove_all(dir);
   return files;
 }
 
@@ -117,17 +94,26 @@ void BM_CopyVanillaFiles(benchmark::State& state) {
   if (files.empty()) state.SkipWithError("the vanilla render failed");
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string dir = fresh_directory();
-    const std::string root = dir + "/kodra-app";
+    std::optional<testing::ScratchDir> dir(std::in_place);
+    const std::string root = dir->path("kodra-app");
     state.ResumeTiming();
+    Status made = create_directories(root);
+    Result<Directory> into = Directory::open(root);
+    if (!made || !into) state.SkipWithError("cannot make the project directory");
     for (const auto& [path, bytes] : files) {
-      const std::string full = root + "/" + path;
-      Status made = create_dir_all(full.substr(0, full.rfind('/')));
-      if (made) made = write_file(full, bytes);
+      const std::size_t slash = path.rfind('/');
+      if (slash == std::string::npos) {
+        made = into->write_file(path, WriteMode::kTruncate, bytes);
+      } else {
+        Result<Directory> sub = into->make_directories(std::string_view(path).substr(0, slash));
+        made = sub ? sub->write_file(std::string_view(path).substr(slash + 1), WriteMode::kTruncate,
+                                     bytes)
+                   : Status(fail(sub.error()));
+      }
       if (!made) state.SkipWithError(made.error().to_string().c_str());
     }
     state.PauseTiming();
-    std::filesystem::remove_all(dir);
+    dir.reset();
     state.ResumeTiming();
   }
   state.counters["files"] = static_cast<double>(files.size());

@@ -36,6 +36,18 @@ Project make_project(Template t, PackageManager manager, FrameworkVersion versio
   return project;
 }
 
+RenderedOnDisk::RenderedOnDisk(Template t, PackageManager manager, FrameworkVersion version)
+    : project(make_project(t, manager, version, scratch.path())),
+      status(render_into_target(project)) {}
+
+std::vector<std::string> RenderedOnDisk::paths_ending_in(std::string_view suffix) const {
+  std::vector<std::string> paths;
+  for (const std::string& path : list_files(project.target_dir)) {
+    if (path.ends_with(suffix)) paths.push_back(project.target_dir + "/" + path);
+  }
+  return paths;
+}
+
 Status run_unprivileged(const std::function<Status()>& body) {
   int fds[2];
   if (pipe(fds) != 0) return fail("pipe failed");

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "assets/embedded_assets.h"
 #include "base/error.h"
@@ -18,6 +20,18 @@ Status render_into_target(const Project& project,
 // A project named `name` with the usual derived answers, written into `dir` + "/" + name.
 Project make_project(Template t, PackageManager manager, FrameworkVersion version,
                      const std::string& dir, const std::string& name = "kodra-app");
+
+// A project rendered into a scratch directory that stays on disk for outside checkers.
+struct RenderedOnDisk {
+  ScratchDir scratch;
+  Project project;
+  Status status;
+
+  RenderedOnDisk(Template t, PackageManager manager, FrameworkVersion version);
+
+  // The written files whose names end in `suffix`, as full paths.
+  std::vector<std::string> paths_ending_in(std::string_view suffix) const;
+};
 
 // Runs `body` in a forked child and gives back its result. A child of root first drops to
 // user and group 65534, so that file permissions apply to what `body` does.

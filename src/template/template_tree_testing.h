@@ -1,6 +1,6 @@
 // Helpers for tests of whole template trees: render a project into a scratch directory and
-// read back every file it wrote, compare the written tree with the expected paths, and read
-// JSON while keeping the order of object keys (package.json and configuration checks).
+// read back every file it wrote, compare the written tree with the expected paths, and check
+// the configuration files that several templates share.
 #pragma once
 
 #include <map>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/json_testing.h"
 #include "package_manager/package_manager.h"
 #include "template/framework_version.h"
 #include "template/template.h"
@@ -33,31 +34,6 @@ std::set<std::string> skeleton_paths(FrameworkVersion version);
 // missing and every unexpected path is reported as its own failure.
 void expect_tree(Template t, PackageManager manager, FrameworkVersion version,
                  const std::set<std::string>& template_paths);
-
-// A parsed JSON value. Objects keep their members in document order (duplicates included);
-// numbers keep their source text.
-struct JsonValue {
-  enum Kind { kNull, kBool, kNumber, kString, kArray, kObject };
-  Kind kind = kNull;
-  bool boolean = false;
-  std::string text;  // a string's decoded value, or a number as written
-  std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
-
-  // The first member named `key`, or nullptr (also for a value that is not an object).
-  const JsonValue* find(std::string_view key) const;
-  // Member names in document order.
-  std::vector<std::string> keys() const;
-  // An object's members as (name, string value) pairs; a non-string value gives its kind
-  // name in angle brackets, such as "<object>", so that comparisons against a table fail.
-  std::vector<std::pair<std::string, std::string>> string_members() const;
-  // The string value of member `key`, or "<missing>" / "<not a string>".
-  std::string string_at(std::string_view key) const;
-};
-
-// Parses one complete JSON document (RFC 8259): anything but white space after the value,
-// a trailing comma, a comment or a bad escape fails with the byte offset.
-Result<JsonValue> parse_json(std::string_view text);
 
 // (name, value) pairs in the order a file lists them.
 using Pairs = std::vector<std::pair<std::string, std::string>>;

@@ -1,4 +1,4 @@
-#include "template/template_tree_testing.h"
+#include "base/json_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Names against every template: a run under --yes either refuses the name before anything is
 // written, with the message that says why, or writes a project whose JSON, TOML and XML files
-// all parse and whose Cargo package names cargo accepts.
+// all parse and whose Cargo package names cargo accepts. Python reads the TOML and XML.
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
@@ -164,8 +164,9 @@ class RenderedNamesTest : public ::testing::TestWithParam<NameCase> {};
 TEST_P(RenderedNamesTest, RefusedOrWrittenIntoFilesThatParse) {
   const NameCase& c = GetParam();
   std::vector<std::unique_ptr<NameRun>> runs;
-  std::vector<std::string> data_files = {"python3", "-c", testing::kParseDataFiles};
-  std::vector<std::string> cargo_files = {"python3", "-c", testing::kTomlAsJson};
+  std::vector<std::string> data_files = testing::python_parser("parse_data_files.py");
+  std::vector<std::string> cargo_files = testing::python_parser("toml_as_json.py");
+  const std::size_t command_words = cargo_files.size();
   for (const auto& [target, version] : targets()) {
     SCOPED_TRACE(std::string(target.t.key()) + " with " + std::string(target.manager.name()) +
                  " under v" + version);
@@ -208,7 +209,7 @@ TEST_P(RenderedNamesTest, RefusedOrWrittenIntoFilesThatParse) {
     const std::string name = package->string_at("name");
     EXPECT_TRUE(cargo_accepts(name)) << name;
   }
-  EXPECT_EQ(count, cargo_files.size() - 3);
+  EXPECT_EQ(count, cargo_files.size() - command_words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RenderedNamesTest, ::testing::ValuesIn(kNameCases),
