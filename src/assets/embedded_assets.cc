@@ -24,8 +24,9 @@ std::optional<EmbeddedFile> EmbeddedAssets::get(std::string_view path) const {
 
   const EmbeddedEntry& entry = *found;
   Cell& cell = cells_[found - entries_.begin()];
-  std::call_once(cell.once, [&entry, &cell] {
-    std::optional<std::string> bytes = raw_inflate(entry.stream, entry.stream_size, entry.size);
+  std::call_once(cell.once, [this, &entry, &cell] {
+    const Inflate inflate = inflate_ != nullptr ? inflate_ : raw_inflate;
+    std::optional<std::string> bytes = inflate(entry.stream, entry.stream_size, entry.size);
     if (!bytes) {
       // The build compressed this stream itself; failing to inflate it means the binary is
       // damaged, and no caller could do anything sensible with a partial file.

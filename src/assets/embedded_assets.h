@@ -14,6 +14,10 @@
 
 namespace kodra {
 
+namespace testing {
+struct StorePeer;
+}  // namespace testing
+
 // One path of a store as the build generated it.
 struct EmbeddedEntry {
   std::string_view path;        // relative, "/"-separated
@@ -40,11 +44,16 @@ class EmbeddedAssets {
     std::string bytes;
   };
 
+  // How a stream becomes its bytes, with raw_inflate's contract (assets/raw_inflate.h).
+  using Inflate = std::optional<std::string> (*)(const unsigned char* stream,
+                                                 std::size_t stream_size, std::size_t size);
+
   // `entries` in lookup order (bytewise by path); `listing` holds indices into `entries`
-  // in listing order; `cells` has one cell per entry.
+  // in listing order; `cells` has one cell per entry. Streams are inflated with `inflate`,
+  // raw_inflate when it is null.
   EmbeddedAssets(std::span<const EmbeddedEntry> entries, std::span<const std::uint32_t> listing,
-                 Cell* cells)
-      : entries_(entries), listing_(listing), cells_(cells) {}
+                 Cell* cells, Inflate inflate = nullptr)
+      : entries_(entries), listing_(listing), cells_(cells), inflate_(inflate) {}
 
   EmbeddedAssets(const EmbeddedAssets&) = delete;
   EmbeddedAssets& operator=(const EmbeddedAssets&) = delete;
@@ -56,18 +65,16 @@ class EmbeddedAssets {
   class PathRange;
   PathRange iter() const;
 
-  std::size_t size() const { return entries_.size(); }
-
-  // The table itself, in lookup order.
-  std::span<const EmbeddedEntry> entries() const { return entries_; }
-
   // The template tree of this build.
   static const EmbeddedAssets& templates();
 
  private:
+  friend struct testing::StorePeer;  // reads the table (assets/embedded_assets_testing.h)
+
   std::span<const EmbeddedEntry> entries_;
   std::span<const std::uint32_t> listing_;
   Cell* cells_;
+  Inflate inflate_;
 };
 
 class EmbeddedAssets::PathRange {

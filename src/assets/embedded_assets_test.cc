@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "assets/embedded_assets_testing.h"
 #include "assets/raw_inflate.h"
 #include "template/template.h"
 
@@ -57,12 +58,13 @@ const std::vector<std::string> kLookupOrder = {
 
 TEST(EmbeddedAssetsTest, ListsDepthFirstWithEachDirectoryInByteOrder) {
   EXPECT_EQ(listed(fixture_store_order()), kListingOrder);
-  EXPECT_EQ(fixture_store_order().size(), kListingOrder.size());
+  EXPECT_EQ(testing::entries_of(fixture_store_order()).size(), kListingOrder.size());
 }
 
 TEST(EmbeddedAssetsTest, TableIsSortedByWholePath) {
   std::vector<std::string> table;
-  for (const EmbeddedEntry& entry : fixture_store_order().entries()) table.emplace_back(entry.path);
+  for (const EmbeddedEntry& entry : testing::entries_of(fixture_store_order()))
+    table.emplace_back(entry.path);
   EXPECT_EQ(table, kLookupOrder);
 }
 
@@ -111,11 +113,11 @@ TEST(EmbeddedAssetsTest, FindsOnlyWholeFilePathsExactly) {
 }
 
 const EmbeddedEntry& entry_of(const EmbeddedAssets& store, std::string_view path) {
-  for (const EmbeddedEntry& entry : store.entries()) {
+  for (const EmbeddedEntry& entry : testing::entries_of(store)) {
     if (entry.path == path) return entry;
   }
   ADD_FAILURE() << "no entry " << path;
-  return store.entries().front();
+  return testing::entries_of(store).front();
 }
 
 TEST(EmbeddedAssetsTest, IdenticalContentsShareOneStreamButNotOneCell) {
@@ -129,41 +131,31 @@ TEST(EmbeddedAssetsTest, IdenticalContentsShareOneStreamButNotOneCell) {
   EXPECT_NE(one.data(), two.data());
 }
 
-// A store over the fixture's table with cells of its own, so inflations can be counted
-// from a known empty state.
-struct FreshStore {
-  explicit FreshStore(const EmbeddedAssets& from)
-      : cells(new EmbeddedAssets::Cell[from.size()]),
-        store(from.entries(), std::span<const std::uint32_t>(), cells.get()) {}
-  std::unique_ptr<EmbeddedAssets::Cell[]> cells;
-  EmbeddedAssets store;
-};
-
 TEST(EmbeddedAssetsTest, InflatesEachEntryOnceOnFirstLookup) {
-  const std::uint64_t before_load = raw_inflate_count();
-  FreshStore fresh(fixture_store_order());
-  EXPECT_EQ(raw_inflate_count(), before_load);
+  const std::uint64_t before_load = testing::inflate_count();
+  testing::FreshStore fresh(fixture_store_order());
+  EXPECT_EQ(testing::inflate_count(), before_load);
 
-  std::string_view first = fresh.store.get("a/x")->bytes();
-  EXPECT_EQ(raw_inflate_count(), before_load + 1);
-  std::string_view again = fresh.store.get("a/x")->bytes();
-  EXPECT_EQ(raw_inflate_count(), before_load + 1);
+  std::string_view first = fresh.store().get("a/x")->bytes();
+  EXPECT_EQ(testing::inflate_count(), before_load + 1);
+  std::string_view again = fresh.store().get("a/x")->bytes();
+  EXPECT_EQ(testing::inflate_count(), before_load + 1);
   EXPECT_EQ(first.data(), again.data());
 
   // Sharing a stream does not share the cell: the second path is inflated on its own.
-  fresh.store.get("dup/one");
-  fresh.store.get("dup/two");
-  EXPECT_EQ(raw_inflate_count(), before_load + 3);
+  fresh.store().get("dup/one");
+  fresh.store().get("dup/two");
+  EXPECT_EQ(testing::inflate_count(), before_load + 3);
   // A miss inflates nothing.
-  fresh.store.get("a");
-  EXPECT_EQ(raw_inflate_count(), before_load + 3);
+  fresh.store().get("a");
+  EXPECT_EQ(testing::inflate_count(), before_load + 3);
 }
 
 TEST(EmbeddedAssetsTest, ConcurrentFirstLookupsInflateOnce) {
   constexpr int kThreads = 8;
   for (int round = 0; round < 20; ++round) {
-    FreshStore fresh(fixture_store_order());
-    const std::uint64_t before = raw_inflate_count();
+    testing::FreshStore fresh(fixture_store_order());
+    const std::uint64_t before = testing::inflate_count();
     std::atomic<int> ready{0};
     std::vector<const char*> seen(kThreads);
     std::vector<std::thread> threads;
@@ -172,13 +164,13 @@ TEST(EmbeddedAssetsTest, ConcurrentFirstLookupsInflateOnce) {
         ready.fetch_add(1);
         while (ready.load() < kThreads) {
         }
-        seen[i] = fresh.store.get("with space.txt")->bytes().data();
+        seen[i] = fresh.store().get("with space.txt")->bytes().data();
       });
     }
     for (std::thread& t : threads) t.join();
-    EXPECT_EQ(raw_inflate_count(), before + 1) << "round " << round;
+    EXPECT_EQ(testing::inflate_count(), before + 1) << "round " << round;
     for (const char* data : seen) EXPECT_EQ(data, seen[0]);
-    EXPECT_EQ(fresh.store.get("with space.txt")->bytes(), "with space.txt\n");
+    EXPECT_EQ(fresh.store().get("with space.txt")->bytes(), "with space.txt\n");
   }
 }
 
@@ -240,7 +232,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   const EmbeddedAssets& store = EmbeddedAssets::templates();
   const std::vector<std::string> paths = listed(store);
   EXPECT_EQ(paths.size(), 255u);
-  EXPECT_EQ(store.size(), 255u);
+  EXPECT_EQ(testing::entries_of(store).size(), 255u);
 
   std::vector<std::string> assets;
   std::size_t base = 0;
@@ -285,7 +277,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   EXPECT_LT(at("template-vanilla/%(js)%package.json.lte"), at("template-vanilla/.manifest"));
   // The lookup table sorts whole paths, where "-" comes before "/".
   std::vector<std::string_view> table;
-  for (const EmbeddedEntry& entry : store.entries()) table.push_back(entry.path);
+  for (const EmbeddedEntry& entry : testing::entries_of(store)) table.push_back(entry.path);
   EXPECT_TRUE(std::is_sorted(table.begin(), table.end()));
   EXPECT_LT(std::find(table.begin(), table.end(), "template-preact-ts/.manifest"),
             std::find(table.begin(), table.end(), "template-preact/.manifest"));
@@ -297,7 +289,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   // Editing a file so that it matches, or stops matching, another changes this count; the
   // count of distinct contents on disk must change with it.
   std::set<const unsigned char*> streams;
-  for (const EmbeddedEntry& entry : store.entries()) streams.insert(entry.stream);
+  for (const EmbeddedEntry& entry : testing::entries_of(store)) streams.insert(entry.stream);
   const std::filesystem::path root = std::filesystem::path(KODRA_SOURCE_DIR) / "templates";
   std::set<std::string> contents;
   for (const std::string& path : paths) contents.insert(read_bytes(root / path));

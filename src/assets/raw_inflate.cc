@@ -2,19 +2,11 @@
 
 #include <zlib.h>
 
-#include <atomic>
 #include <climits>
 
 namespace kodra {
-namespace {
-
-std::atomic<std::uint64_t> inflate_calls{0};
-
-}  // namespace
-
 std::optional<std::string> raw_inflate(const unsigned char* stream, std::size_t stream_size,
                                        std::size_t size) {
-  inflate_calls.fetch_add(1, std::memory_order_relaxed);
   // zlib counts in uInt; every embedded file is far below that.
   if (stream_size > UINT_MAX || size >= UINT_MAX) return std::nullopt;
 
@@ -35,7 +27,5 @@ std::optional<std::string> raw_inflate(const unsigned char* stream, std::size_t 
   out.resize(size);
   return out;
 }
-
-std::uint64_t raw_inflate_count() { return inflate_calls.load(std::memory_order_relaxed); }
 
 }  // namespace kodra

@@ -1,10 +1,8 @@
-// Raw DEFLATE decoding (no zlib or gzip wrapper) of the streams the build embeds.
-// Pure apart from a process-wide count of calls, which lets tests see how often the
-// store inflates; safe from any thread.
+// Raw DEFLATE decoding (no zlib or gzip wrapper) of the streams the build embeds. Pure and
+// safe from any thread.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,8 +12,5 @@ namespace kodra {
 // stream of exactly `size` inflated bytes.
 std::optional<std::string> raw_inflate(const unsigned char* stream, std::size_t stream_size,
                                        std::size_t size);
-
-// How many times raw_inflate has run in this process.
-std::uint64_t raw_inflate_count();
 
 }  // namespace kodra

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "assets/embedded_assets_testing.h"
+
 namespace kodra {
 namespace {
 
@@ -66,12 +68,13 @@ TEST(RawInflateTest, RejectsStreamsThatDoNotMatchTheirEntry) {
   }
 }
 
+// The counted inflate that store tests use counts failed calls too.
 TEST(RawInflateTest, CountsEveryCall) {
   const std::vector<unsigned char> stream = deflate_bytes("abc");
-  const std::uint64_t before = raw_inflate_count();
-  raw_inflate(stream.data(), stream.size(), 3);
-  raw_inflate(stream.data(), stream.size(), 2);
-  EXPECT_EQ(raw_inflate_count(), before + 2);
+  const std::uint64_t before = testing::inflate_count();
+  EXPECT_TRUE(testing::counting_inflate(stream.data(), stream.size(), 3).has_value());
+  EXPECT_FALSE(testing::counting_inflate(stream.data(), stream.size(), 2).has_value());
+  EXPECT_EQ(testing::inflate_count(), before + 2);
 }
 
 }  // namespace

@@ -35,12 +35,13 @@ TEST(UnicodeTextTest, MalformedBytesAreSingleUnitsCopiedUnchanged) {
     for (std::size_t pos = 0; pos < c.input.size(); pos += units.back().length) {
       units.push_back(decode_utf8(std::string_view(c.input).substr(pos), Malformed::kEachByte));
     }
-    ASSERT_EQ(units.size(), c.units.size()) << testing::PrintToString(c.input);
+    ASSERT_EQ(units.size(), c.units.size()) << ::testing::PrintToString(c.input);
     for (std::size_t i = 0; i < units.size(); ++i) {
       EXPECT_EQ(units[i].code_point, c.units[i].code_point)
-          << testing::PrintToString(c.input) << " " << i;
-      EXPECT_EQ(units[i].length, c.units[i].length) << testing::PrintToString(c.input) << " " << i;
-      EXPECT_EQ(units[i].valid, c.units[i].valid) << testing::PrintToString(c.input) << " " << i;
+          << ::testing::PrintToString(c.input) << " " << i;
+      EXPECT_EQ(units[i].length, c.units[i].length)
+          << ::testing::PrintToString(c.input) << " " << i;
+      EXPECT_EQ(units[i].valid, c.units[i].valid) << ::testing::PrintToString(c.input) << " " << i;
     }
   }
   // A malformed byte is no letter: a sigma before one ends its word, one after it starts one.

@@ -62,7 +62,7 @@ TEST(Utf8Test, ErrorAndLossyAgreeOnMaximalSubparts) {
        "a\xC3\xA9" + kReplacement + kReplacement},
   };
   for (const Utf8Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
     EXPECT_EQ(utf8_error(c.bytes), c.error);
     EXPECT_EQ(utf8_lossy(c.bytes), c.lossy);
   }
@@ -85,7 +85,7 @@ TEST(Utf8Test, DecodesOneCodePointFromTheFront) {
       {"\xED\xA0\x80", 0, 1, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.bytes));
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
     const Utf8Char got = decode_utf8(c.bytes);
     EXPECT_EQ(got.valid, c.valid);
     EXPECT_EQ(got.length, c.length);

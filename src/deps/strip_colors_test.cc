@@ -26,7 +26,7 @@ TEST(StripColorsTest, RemovesThePaletteSequencesOnly) {
       {"\x1b[3\x1b[1m0m", "\x1b[30m"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(strip_colors(c.input), c.stripped) << testing::PrintToString(std::string(c.input));
+    EXPECT_EQ(strip_colors(c.input), c.stripped) << ::testing::PrintToString(std::string(c.input));
   }
 }
 

@@ -37,8 +37,6 @@ class ArgSplitter {
   // Removes and returns the first remaining element, whatever it is.
   std::optional<std::string> first_free();
 
-  const std::vector<std::string>& remaining() const { return args_; }
-
  private:
   // The index of the first element equal to `short_key`, else to `long_key`.
   std::optional<std::size_t> find(std::string_view short_key, std::string_view long_key) const;

@@ -39,7 +39,7 @@ TEST(NameRulesTest, InvalidPackageNames) {
       std::string("a\0b", 3),
   };
   for (const std::string& name : invalid) {
-    EXPECT_FALSE(is_valid_package_name(name)) << testing::PrintToString(name);
+    EXPECT_FALSE(is_valid_package_name(name)) << ::testing::PrintToString(name);
   }
 }
 
@@ -77,7 +77,7 @@ TEST(NameRulesTest, DerivePackageName) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(derive_package_name(c.project_name), c.expected)
-        << testing::PrintToString(c.project_name);
+        << ::testing::PrintToString(c.project_name);
   }
 }
 
@@ -112,7 +112,8 @@ TEST(NameRulesTest, UnwritableCharacters) {
       {"a\\b\"c", "Name should not include a backslash (\\)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(unwritable_character("Name", c.value), c.message) << testing::PrintToString(c.value);
+    EXPECT_EQ(unwritable_character("Name", c.value), c.message)
+        << ::testing::PrintToString(c.value);
   }
 }
 

@@ -41,7 +41,7 @@ struct ParseCase {
 
 void check(const std::vector<ParseCase>& cases) {
   for (const ParseCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.text));
+    SCOPED_TRACE(::testing::PrintToString(c.text));
     const Result<Manifest> got = Manifest::parse(c.text);
     if (c.error) {
       ASSERT_FALSE(got.has_value()) << dump(*got);

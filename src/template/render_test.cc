@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/embedded_assets.h"
+#include "assets/embedded_assets_testing.h"
 #include "assets/raw_inflate.h"
 #include "template/project.h"
 #include "template/render_testing.h"
@@ -375,26 +376,18 @@ TEST(RenderTest, StoreWithoutSharedStylesheetGivesEmptyStyles) {
 // A render inflates the manifest, the shared stylesheet, the files it writes and the assets
 // it copies; a file that the name rules skip stays compressed.
 TEST(RenderTest, InflatesOnlyWhatItReads) {
-  const EmbeddedAssets& from = fixture_store_render();
-  std::vector<std::uint32_t> listing;
-  for (std::string_view path : from.iter()) {
-    const auto entries = from.entries();
-    const auto at = std::find_if(entries.begin(), entries.end(),
-                                 [&](const EmbeddedEntry& entry) { return entry.path == path; });
-    listing.push_back(static_cast<std::uint32_t>(at - entries.begin()));
-  }
-  std::vector<EmbeddedAssets::Cell> cells(from.size());
-  const EmbeddedAssets fresh(from.entries(), listing, cells.data());
+  const testing::FreshStore fresh_store(fixture_store_render());
+  const EmbeddedAssets& fresh = fresh_store.store();
 
   ScratchDir dir;
   Project project =
       make_project(Template::kVanilla, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
-  const std::uint64_t before = raw_inflate_count();
+  const std::uint64_t before = testing::inflate_count();
   ASSERT_EQ(error_of(testing::render_into_target(project, fresh)), "success");
   // The manifest and "_assets_/styles.css", the 12 files of the skeleton and template passes
   // (the version-1, "%()%" and "%(v1-...)%" files and the ".manifest" files are skipped),
   // and the two assets, one of which lands on a file of its own.
-  EXPECT_EQ(raw_inflate_count() - before, 2u + 12u + 2u);
+  EXPECT_EQ(testing::inflate_count() - before, 2u + 12u + 2u);
   EXPECT_EQ(list_files(project.target_dir).size(), 13u);
 }
 

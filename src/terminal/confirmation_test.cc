@@ -27,9 +27,9 @@ TEST(ConfirmationTest, Keys) {
   for (const auto& c : cases) {
     Confirmation confirmation(PromptTheme(false), "Continue?");
     bool done = type_keys(confirmation, c.keys);
-    EXPECT_EQ(done, c.answer.has_value()) << testing::PrintToString(c.keys);
+    EXPECT_EQ(done, c.answer.has_value()) << ::testing::PrintToString(c.keys);
     if (done) {
-      EXPECT_EQ(confirmation.answer(), *c.answer) << testing::PrintToString(c.keys);
+      EXPECT_EQ(confirmation.answer(), *c.answer) << ::testing::PrintToString(c.keys);
     }
   }
 }

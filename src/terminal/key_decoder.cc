@@ -114,31 +114,30 @@ void KeyDecoder::start(unsigned char byte, std::vector<Key>& keys) {
 
 void KeyDecoder::feed_byte(unsigned char byte, std::vector<Key>& keys) {
   if (buffer_.empty()) return start(byte, keys);
+  if (utf8_length_ != 0) return continue_character(byte, keys);
+  continue_escape(byte, keys);
+}
 
-  if (utf8_length_ != 0) {
-    buffer_.push_back(static_cast<char>(byte));
-    Utf8Char decoded = decode_utf8(buffer_);
-    if (decoded.valid && decoded.length == utf8_length_) {
-      if (is_printable(decoded.code_point)) {
-        keys.push_back(Key{Key::kCharacter, buffer_});
-      } else {
-        keys.push_back(key(Key::kIgnored));
-      }
-    } else if (!decoded.valid && decoded.length < buffer_.size()) {
-      // The new byte does not continue the sequence: drop what came before, start anew.
-      buffer_.clear();
-      utf8_length_ = 0;
-      keys.push_back(key(Key::kIgnored));
-      return start(byte, keys);
-    } else if (!decoded.valid) {
-      return;  // a valid prefix so far
-    }
+void KeyDecoder::continue_character(unsigned char byte, std::vector<Key>& keys) {
+  buffer_.push_back(static_cast<char>(byte));
+  const Utf8Char decoded = decode_utf8(buffer_);
+  if (!decoded.valid && decoded.length == buffer_.size()) return;  // a valid prefix so far
+  if (!decoded.valid) {
+    // The new byte does not continue the sequence: drop what came before, start anew.
     buffer_.clear();
     utf8_length_ = 0;
-    return;
+    keys.push_back(key(Key::kIgnored));
+    return start(byte, keys);
   }
+  if (decoded.length == utf8_length_) {
+    keys.push_back(is_printable(decoded.code_point) ? Key{Key::kCharacter, buffer_}
+                                                    : key(Key::kIgnored));
+  }
+  buffer_.clear();
+  utf8_length_ = 0;
+}
 
-  // An escape sequence.
+void KeyDecoder::continue_escape(unsigned char byte, std::vector<Key>& keys) {
   if (buffer_.size() == 1) {
     if (byte == '[' || byte == 'O') {
       buffer_.push_back(static_cast<char>(byte));

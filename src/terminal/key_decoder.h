@@ -47,7 +47,11 @@ class KeyDecoder {
 
  private:
   void feed_byte(unsigned char byte, std::vector<Key>& keys);
+  // A byte with nothing waiting: a key of its own, or the start of a sequence.
   void start(unsigned char byte, std::vector<Key>& keys);
+  // The next byte of a UTF-8 character being gathered, or of an escape sequence.
+  void continue_character(unsigned char byte, std::vector<Key>& keys);
+  void continue_escape(unsigned char byte, std::vector<Key>& keys);
 
   std::string buffer_;           // the bytes of the unfinished sequence
   std::size_t utf8_length_ = 0;  // the length of the UTF-8 sequence being collected

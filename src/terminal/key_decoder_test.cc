@@ -56,8 +56,8 @@ TEST(KeyDecoderTest, Sequences) {
   };
   for (const auto& c : cases) {
     KeyDecoder decoder;
-    EXPECT_EQ(dump(decoder.feed(c.bytes)), c.keys) << testing::PrintToString(c.bytes);
-    EXPECT_FALSE(decoder.pending()) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(dump(decoder.feed(c.bytes)), c.keys) << ::testing::PrintToString(c.bytes);
+    EXPECT_FALSE(decoder.pending()) << ::testing::PrintToString(c.bytes);
   }
 }
 

@@ -68,7 +68,7 @@ TEST(PromptLoopTest, AnswersAndLeavesTypedAheadKeysForTheNextQuestion) {
   EXPECT_EQ(selection.cursor(), 1u);
   EXPECT_TRUE(second.shown.starts_with("\x1b[?25l"));
   EXPECT_TRUE(second.shown.ends_with("\x1b[?25h\r\x1b[J✔ Pick · b\r\x1b[10C\r\n"))
-      << testing::PrintToString(second.shown);
+      << ::testing::PrintToString(second.shown);
 
   Confirmation confirmation(PromptTheme(false), "Sure?");
   ASSERT_TRUE(drive(confirmation, input).end.has_value());
@@ -82,7 +82,7 @@ TEST(PromptLoopTest, CtrlCEndsTheQuestionWithTheCursorShown) {
   Outcome result = drive(selection, input);
   ASSERT_TRUE(result.end.has_value());
   EXPECT_EQ(*result.end, PromptEnd::kInterrupted);
-  EXPECT_TRUE(result.shown.ends_with("\r\n\x1b[?25h")) << testing::PrintToString(result.shown);
+  EXPECT_TRUE(result.shown.ends_with("\r\n\x1b[?25h")) << ::testing::PrintToString(result.shown);
 }
 
 TEST(PromptLoopTest, EndOfInputIsAnErrorNotAHang) {

@@ -24,8 +24,8 @@ TEST(SelectionTest, Moving) {
   };
   for (const auto& c : cases) {
     Selection selection = make_selection();
-    EXPECT_FALSE(type_keys(selection, c.keys)) << testing::PrintToString(c.keys);
-    EXPECT_EQ(selection.cursor(), c.cursor) << testing::PrintToString(c.keys);
+    EXPECT_FALSE(type_keys(selection, c.keys)) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(selection.cursor(), c.cursor) << ::testing::PrintToString(c.keys);
   }
 }
 

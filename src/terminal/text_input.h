@@ -14,6 +14,10 @@
 
 namespace kodra {
 
+namespace testing {
+struct TextInputPeer;
+}  // namespace testing
+
 // The rejection message for a value, or nothing when it is accepted.
 using TextValidator = std::function<std::optional<std::string>(std::string_view)>;
 
@@ -25,11 +29,11 @@ class TextInput final : public PromptMachine {
   Step feed(const Key& key) override;
   Frame frame(const tty::WindowSize& size) const override;
 
-  const std::string& text() const { return text_; }
-  std::size_t cursor() const { return cursor_; }  // a byte offset on a character boundary
   const std::string& answer() const { return answer_; }
 
  private:
+  friend struct testing::TextInputPeer;  // reads the line being edited (prompt_machine_testing.h)
+
   std::size_t previous_boundary(std::size_t at) const;
   std::size_t next_boundary(std::size_t at) const;
   Step submit();
@@ -39,7 +43,7 @@ class TextInput final : public PromptMachine {
   std::string default_value_;
   TextValidator validator_;
   std::string text_;
-  std::size_t cursor_ = 0;
+  std::size_t cursor_ = 0;  // a byte offset on a character boundary
   std::optional<std::string> error_;
   bool done_ = false;
   std::string answer_;

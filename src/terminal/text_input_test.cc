@@ -43,9 +43,9 @@ TEST(TextInputTest, Editing) {
   };
   for (const auto& c : cases) {
     TextInput input = make_input();
-    EXPECT_FALSE(type_keys(input, c.keys)) << testing::PrintToString(c.keys);
-    EXPECT_EQ(input.text(), c.text) << testing::PrintToString(c.keys);
-    EXPECT_EQ(input.cursor(), c.cursor) << testing::PrintToString(c.keys);
+    EXPECT_FALSE(type_keys(input, c.keys)) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(testing::TextInputPeer::text(input), c.text) << ::testing::PrintToString(c.keys);
+    EXPECT_EQ(testing::TextInputPeer::cursor(input), c.cursor) << ::testing::PrintToString(c.keys);
   }
 }
 

@@ -23,7 +23,7 @@ struct RenderCase {
 template <std::size_t N>
 void check(const RenderCase (&cases)[N]) {
   for (const RenderCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.source));
+    SCOPED_TRACE(::testing::PrintToString(c.source));
     const Outcome got = render(c.source, c.variables);
     if (c.want) {
       ASSERT_TRUE(got.has_value()) << got.error();
@@ -194,7 +194,7 @@ TEST(LteLexTest, TokenDumps) {
       {"a\"\\", "\"a\\\"\\\\\""},
   };
   for (const DumpCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.source));
+    SCOPED_TRACE(::testing::PrintToString(c.source));
     EXPECT_EQ(internal::dump(internal::lex(c.source)), c.want);
   }
 }
@@ -226,7 +226,7 @@ TEST(LteParseTest, NodeDumps) {
       {"{%a%}!b", "$a"},
   };
   for (const DumpCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.source));
+    SCOPED_TRACE(::testing::PrintToString(c.source));
     const auto tokens = internal::lex(c.source);
     const auto nodes = internal::parse(tokens);
     ASSERT_TRUE(nodes.has_value()) << nodes.error();
