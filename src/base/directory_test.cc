@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/error_testing.h"
 #include "base/scratch_dir_testing.h"
 #include "base/unique_fd.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::error_of;
 using testing::list_files;
 using testing::read_file;
 using testing::ScratchDir;
@@ -169,10 +171,6 @@ TEST_F(DirOpsTest, ResolvePath) {
   EXPECT_FALSE(resolve_path(path("missing/..")));
 }
 
-std::string error_of(const Status& status) {
-  return status ? std::string("success") : status.error().to_string();
-}
-
 Directory open_dir(const std::string& path) {
   Result<Directory> dir = Directory::open(path);
   EXPECT_TRUE(dir) << path;
@@ -208,10 +206,7 @@ TEST(DirectoryWriteTest, LinksAndFilesInTheWayFailWithTheSystemReason) {
   std::filesystem::create_symlink(outside.path() + "/victim", scratch.path() + "/file-link");
   const std::string not_a_directory = "Not a directory (os error 20)";
   const std::string a_link = "Too many levels of symbolic links (os error 40)";
-  auto made = [&](std::string_view relative) {
-    Result<Directory> result = dir.make_directories(relative);
-    return result ? std::string("success") : result.error().to_string();
-  };
+  auto made = [&](std::string_view relative) { return error_of(dir.make_directories(relative)); };
   EXPECT_EQ(made("file"), not_a_directory);
   EXPECT_EQ(made("file/sub"), not_a_directory);
   EXPECT_EQ(made("link"), not_a_directory);

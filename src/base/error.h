@@ -18,7 +18,7 @@ class Error {
   static Error from_errno(int errno_value);
 
   // The error a prompt returns after Ctrl-C: the interrupt handler is already ending the
-  // process, so whoever receives it must print nothing and wait (see lib/output.h).
+  // process, so whoever receives it prints nothing and waits for that ending.
   static Error interrupted();
   bool is_interrupted() const { return interrupted_; }
 

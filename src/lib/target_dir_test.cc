@@ -17,7 +17,9 @@
 #include <set>
 #include <string>
 
+#include "base/error_testing.h"
 #include "base/scratch_dir_testing.h"
+#include "base/unprivileged_testing.h"
 
 namespace kodra {
 namespace {
@@ -119,24 +121,6 @@ TEST_F(TargetDirTest, ClearReportsAMissingOrNonDirectoryTarget) {
   EXPECT_EQ(plain.error().to_string(), "Not a directory (os error 20)");
 }
 
-// Runs `body` in a child process that has dropped root for an unprivileged user, because
-// root passes every permission check; returns the child's exit status.
-template <typename Body>
-int as_nobody(Body body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const gid_t no_groups[] = {65534};
-    if (setgroups(1, no_groups) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-        setresuid(65534, 65534, 65534) != 0) {
-      _exit(100);
-    }
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
-}
-
 TEST_F(TargetDirTest, EntryThatCannotBeRemovedIsAnError) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the tree to another user";
   file("t/locked/inner");
@@ -144,12 +128,8 @@ TEST_F(TargetDirTest, EntryThatCannotBeRemovedIsAnError) {
   ASSERT_EQ(chmod(path("t/locked").c_str(), 0555), 0);  // owned by root: not writable to nobody
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
   const std::string target = path("t");
-  const int status = as_nobody([&] {
-    Status cleared = clear_directory(target);
-    if (cleared) return 1;
-    return cleared.error().to_string() == "Permission denied (os error 13)" ? 0 : 2;
-  });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(testing::error_of(testing::run_unprivileged([&] { return clear_directory(target); })),
+            "Permission denied (os error 13)");
   EXPECT_TRUE(fs::exists(path("t/locked/inner")));
 }
 
@@ -162,12 +142,8 @@ TEST_F(TargetDirTest, UnreadableSubdirectoryIsAnError) {
   ASSERT_EQ(chmod(path("t/closed").c_str(), 0), 0);
   ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
   const std::string target = path("t");
-  const int status = as_nobody([&] {
-    Status cleared = clear_directory(target);
-    if (cleared) return 1;
-    return cleared.error().to_string() == "Permission denied (os error 13)" ? 0 : 2;
-  });
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(testing::error_of(testing::run_unprivileged([&] { return clear_directory(target); })),
+            "Permission denied (os error 13)");
 }
 
 // What examine_target says about a path: the state, or the error's text.
@@ -225,12 +201,14 @@ TEST_F(TargetDirTest, ExamineTargetFailsWhereItCannotDecide) {
   const std::string closed = path("closed/t");
   const std::string unlistable = path("unlistable");
   // A directory that cannot be searched hides whether its entry exists: not "absent".
-  const int status = as_nobody([&] {
-    if (examined_state(closed) != "Permission denied (os error 13)") return 1;
-    if (examined_state(unlistable) != "Permission denied (os error 13)") return 2;
-    return 0;
+  const Status examined = testing::run_unprivileged([&]() -> Status {
+    for (const std::string& target : {closed, unlistable}) {
+      const std::string state = examined_state(target);
+      if (state != "Permission denied (os error 13)") return fail(target + ": " + state);
+    }
+    return {};
   });
-  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(examined) << examined.error().to_string();
 }
 
 // prepare_target on a fresh examination of `relative`, with `may_empty` as given; the text

@@ -5,35 +5,35 @@
 namespace kodra {
 namespace {
 
-bool accepts(PackageManager manager, Template t) { return t.accepted_by(manager.language()); }
+bool accepts(PackageManager manager, Template ui_template) { return ui_template.accepted_by(manager.language()); }
 
 std::string green(std::string_view text) { return palette::paint({palette::kGreen}, text); }
 
 }  // namespace
 
-std::vector<PackageManager> possible_managers(Template t) {
+std::vector<PackageManager> possible_managers(Template ui_template) {
   std::vector<PackageManager> managers;
   for (PackageManager manager : PackageManager::all()) {
-    if (accepts(manager, t)) managers.push_back(manager);
+    if (accepts(manager, ui_template)) managers.push_back(manager);
   }
   return managers;
 }
 
-std::optional<std::string> check_compatibility(Template t, PackageManager manager) {
-  if (accepts(manager, t)) return std::nullopt;
+std::optional<std::string> check_compatibility(Template ui_template, PackageManager manager) {
+  if (accepts(manager, ui_template)) return std::nullopt;
   const std::string templates = palette::green_list(offered_templates(manager),
                                                     [](Template offered) { return offered.key(); });
   const std::string managers =
-      palette::green_list(possible_managers(t), [](PackageManager m) { return m.name(); });
+      palette::green_list(possible_managers(ui_template), [](PackageManager m) { return m.name(); });
   std::string message = palette::paint({palette::kBold, palette::kRed}, "error");
   // The words of this message, "suppported" included, are part of the output that scripts
   // and tests match.
-  message += ": the " + green(t.key()) + " template is not suppported for the " +
+  message += ": the " + green(ui_template.key()) + " template is not suppported for the " +
              green(manager.name()) + " package manager\n       possible templates for " +
              green(manager.name()) + " are: [" + templates +
              "]\n       or maybe you meant to use another package manager\n       possible package "
              "managers for " +
-             green(t.key()) + " are: [" + managers + "]\n";
+             green(ui_template.key()) + " are: [" + managers + "]\n";
   return message;
 }
 

@@ -11,10 +11,10 @@
 
 namespace kodra {
 
-// The managers, in member order, that accept `t`.
-std::vector<PackageManager> possible_managers(Template t);
+// The managers, in member order, that accept `ui_template`.
+std::vector<PackageManager> possible_managers(Template ui_template);
 
-// Nothing when `manager` accepts `t`; otherwise the complete message for standard error.
-std::optional<std::string> check_compatibility(Template t, PackageManager manager);
+// Nothing when `manager` accepts `ui_template`; otherwise the complete message for standard error.
+std::optional<std::string> check_compatibility(Template ui_template, PackageManager manager);
 
 }  // namespace kodra

@@ -13,6 +13,8 @@
 #include "assets/embedded_assets.h"
 #include "assets/embedded_assets_testing.h"
 #include "assets/raw_inflate.h"
+#include "base/error_testing.h"
+#include "base/unprivileged_testing.h"
 #include "template/project.h"
 #include "template/render_testing.h"
 #include "template/template.h"
@@ -23,6 +25,7 @@ const kodra::EmbeddedAssets& fixture_store_bare();
 namespace kodra {
 namespace {
 
+using testing::error_of;
 using testing::list_files;
 using testing::make_project;
 using testing::read_file;
@@ -189,10 +192,6 @@ bool put(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out);
-}
-
-std::string error_of(const Status& status) {
-  return status ? std::string("success") : status.error().to_string();
 }
 
 // The files every render of the fixture's vanilla template writes, whatever the manager
@@ -488,7 +487,9 @@ TEST(RenderTest, UnwritableDirectoryFailsWithTheSystemReason) {
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   ASSERT_TRUE(std::filesystem::create_directories(root + "/src"));
   ASSERT_EQ(chmod((root + "/src").c_str(), 0555), 0);
-  if (geteuid() == 0) ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
+  }
 
   Status rendered = testing::run_unprivileged(
       [&] { return testing::render_into_target(project, fixture_store_render()); });

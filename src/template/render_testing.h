@@ -1,7 +1,6 @@
 // Helpers for tests that render projects into scratch directories.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +31,5 @@ struct RenderedOnDisk {
   // The written files whose names end in `suffix`, as full paths.
   std::vector<std::string> paths_ending_in(std::string_view suffix) const;
 };
-
-// Runs `body` in a forked child and gives back its result. A child of root first drops to
-// user and group 65534, so that file permissions apply to what `body` does.
-Status run_unprivileged(const std::function<Status()>& body);
 
 }  // namespace kodra::testing

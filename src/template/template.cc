@@ -115,8 +115,8 @@ bool Template::accepted_by(FrontendLanguage family) const {
 }
 
 Result<Template> Template::parse(std::string_view text) {
-  for (Template t : kAll) {
-    if (t.key() == text) return t;
+  for (Template member : kAll) {
+    if (member.key() == text) return member;
   }
   return fail(palette::paint({palette::kYellow}, text) +
               " is not a valid template. Valid templates are [" + colored_template_list() + "]");
@@ -124,22 +124,22 @@ Result<Template> Template::parse(std::string_view text) {
 
 std::vector<Template> offered_templates(PackageManager manager) {
   std::vector<Template> offered;
-  for (Template t : kAll) {
-    if (t.offered_by(manager.language())) offered.push_back(t);
+  for (Template member : kAll) {
+    if (member.offered_by(manager.language())) offered.push_back(member);
   }
   return offered;
 }
 
 std::vector<Template> accepted_templates(PackageManager manager) {
   std::vector<Template> accepted;
-  for (Template t : kAll) {
-    if (t.accepted_by(manager.language())) accepted.push_back(t);
+  for (Template member : kAll) {
+    if (member.accepted_by(manager.language())) accepted.push_back(member);
   }
   return accepted;
 }
 
 std::string colored_template_list() {
-  return palette::green_list(kAll, [](Template t) { return t.key(); });
+  return palette::green_list(kAll, [](Template member) { return member.key(); });
 }
 
 }  // namespace kodra
