@@ -4,8 +4,6 @@
 // as an Error carrying the system's reason.
 #pragma once
 
-#include <termios.h>
-
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -24,7 +22,11 @@ bool is_terminal(int fd);
 // The process's controlling terminal (/dev/tty), opened close-on-exec.
 Result<UniqueFd> open_controlling_terminal();
 
-using Mode = termios;
+// A terminal's mode as the platform keeps it (termios here), saved to be put back. Its
+// bytes are the platform's business; a plain copy keeps them.
+struct Mode {
+  alignas(8) unsigned char bytes[128];
+};
 
 Result<Mode> get_mode(int fd);
 Status set_mode(int fd, const Mode& mode);

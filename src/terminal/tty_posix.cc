@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "terminal/tty.h"
 
@@ -20,28 +22,47 @@ Result<UniqueFd> open_controlling_terminal() {
   return UniqueFd(fd);
 }
 
-Result<Mode> get_mode(int fd) {
+namespace {
+
+static_assert(sizeof(termios) <= sizeof(Mode::bytes) && alignof(termios) <= alignof(Mode));
+
+termios termios_of(const Mode& mode) {
+  termios settings;
+  std::memcpy(&settings, mode.bytes, sizeof settings);
+  return settings;
+}
+
+Mode mode_of(const termios& settings) {
   Mode mode{};
-  if (::tcgetattr(fd, &mode) != 0) return fail(Error::from_errno(errno));
+  std::memcpy(mode.bytes, &settings, sizeof settings);
   return mode;
 }
 
+}  // namespace
+
+Result<Mode> get_mode(int fd) {
+  termios settings{};
+  if (::tcgetattr(fd, &settings) != 0) return fail(Error::from_errno(errno));
+  return mode_of(settings);
+}
+
 Status set_mode(int fd, const Mode& mode) {
+  const termios settings = termios_of(mode);
   // TCSANOW rather than a flushing change: keys typed ahead of the prompt must survive.
-  while (::tcsetattr(fd, TCSANOW, &mode) != 0) {
+  while (::tcsetattr(fd, TCSANOW, &settings) != 0) {
     if (errno != EINTR) return fail(Error::from_errno(errno));
   }
   return {};
 }
 
 Mode raw_mode(const Mode& mode) {
-  Mode raw = mode;
+  termios raw = termios_of(mode);
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
   raw.c_cflag |= CS8;
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  return raw;
+  return mode_of(raw);
 }
 
 bool is_foreground(int fd) {
