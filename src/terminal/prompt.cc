@@ -14,11 +14,6 @@
 namespace kodra {
 namespace {
 
-Error io_error(Error cause) {
-  std::string text = cause.message();
-  return std::move(cause).wrap("IO error: " + text);
-}
-
 Status ask(PromptMachine& machine) {
   if (!tty::is_terminal(tty::kStandardError)) return fail(io_error(Error("not a terminal")));
 

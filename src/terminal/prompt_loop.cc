@@ -8,12 +8,12 @@ namespace {
 // How long the input may pause after an ESC before the ESC counts as a key of its own.
 constexpr int kEscapeTimeoutMs = 100;
 
+}  // namespace
+
 Error io_error(Error cause) {
   std::string text = cause.message();
   return std::move(cause).wrap("IO error: " + text);
 }
-
-}  // namespace
 
 Result<PromptEnd> run_prompt(PromptMachine& machine, int input_fd, const Sink& output,
                              const std::function<tty::WindowSize()>& window_size) {

@@ -14,6 +14,10 @@ namespace kodra {
 
 enum class PromptEnd { kAnswered, kInterrupted };
 
+// How the prompts report a terminal that fails them: "IO error: " and the reason, with the
+// reason as the cause below.
+Error io_error(Error cause);
+
 // Reading failures come back as "IO error: <reason>" with the reason as cause; so does the
 // end of the input, which no answer can follow. Whatever the ending, the cursor is visible
 // again and stands below the question when this returns.
