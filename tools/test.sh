@@ -50,10 +50,10 @@ part "shipped add-ons (after the roots)"
 for pid in "${roots[@]}"; do wait "$pid"; done
 cmake --build build --target prebuilds
 
-part "Windows build (test programs; the add-on once switched on)"
+part "Windows build"
 cmake --build build --target prebuild-win32-x64
 
-part "Wine prefix and node.exe (after their set-up)"
+part "Wine set-up (made meanwhile)"
 wine_status=0
 wait "$wine_setup" || wine_status=$?
 cat "$wine_log"
