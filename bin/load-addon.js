@@ -8,7 +8,7 @@
 const fs = require('fs');
 const path = require('path');
 
-const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer';
+const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer, and Windows on x64';
 
 class AddonMissingError extends Error {}
 
@@ -37,8 +37,10 @@ function hostLibc() {
   return {};
 }
 
-// "linux, x64, glibc 2.36": the operating system, the processor and the C library.
+// "linux, x64, glibc 2.36": the operating system, the processor and, on Linux, where it
+// decides whether the add-on loads, the C library.
 function describeSystem({ platform, arch, libc }) {
+  if (platform !== 'linux') return `${platform}, ${arch}`;
   const { family, version } = libc;
   const clib = family ? [family, version].filter(Boolean).join(' ') : 'unknown C library';
   return `${platform}, ${arch}, ${clib}`;
@@ -60,7 +62,7 @@ function loadAddon({
     path.join(root, 'build', 'create_kodra_app.node'),
     path.join(root, 'prebuilds', `${platform}-${arch}`, 'create_kodra_app.node'),
   ];
-  const system = () => describeSystem({ platform, arch, libc: libc() });
+  const system = () => describeSystem({ platform, arch, libc: platform === 'linux' ? libc() : {} });
   const supported = `the package runs on ${SUPPORTED}`;
 
   const found = candidates.find((file) => fs.existsSync(file));
@@ -75,7 +77,7 @@ function loadAddon({
   try {
     return load(found);
   } catch (error) {
-    const reason = String((error && error.message) || error).split('\n')[0];
+    const reason = String((error && error.message) || error).split(/\r?\n/)[0];
     throw new AddonMissingError(
       `create-kodra-app: the add-on does not load on this system (${system()}): ${reason}; ${supported}`);
   }

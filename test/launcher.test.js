@@ -9,7 +9,7 @@ const path = require('node:path');
 const { root, pinnedEnv, runCli, tempDir } = require('./helpers.js');
 const { loadAddon, AddonMissingError } = require('../bin/load-addon.js');
 
-const SUPPORTED = 'the package runs on Linux on x64 or arm64 with glibc 2.28 or newer';
+const SUPPORTED = 'the package runs on Linux on x64 or arm64 with glibc 2.28 or newer, and Windows on x64';
 
 // A package directory as a registry installs it, with a prebuilt file for each platform named.
 function packageRoot(platforms) {
@@ -42,10 +42,17 @@ test('a system that the package cannot serve gets one line naming it and the sup
         `version \`GLIBC_2.28' not found; ${SUPPORTED}` },
     { label: 'another processor', platform: 'linux', arch: 's390x', libc: glibc('2.39'),
       line: `this system (linux, s390x, glibc 2.39) is not supported; ${SUPPORTED}` },
-    { label: 'another system', platform: 'darwin', arch: 'arm64', libc: () => ({}),
-      line: `this system (darwin, arm64, unknown C library) is not supported; ${SUPPORTED}` },
+    // Off Linux the C library decides nothing and is not named (nor asked for).
+    { label: 'another system', platform: 'darwin', arch: 'arm64', libc: () => assert.fail('no C library off Linux'),
+      line: `this system (darwin, arm64) is not supported; ${SUPPORTED}` },
+    { label: 'Windows on another processor', platform: 'win32', arch: 'arm64', libc: () => assert.fail('no C library off Linux'),
+      line: `this system (win32, arm64) is not supported; ${SUPPORTED}` },
+    // Windows' loader ends its lines with CR LF.
+    { label: 'Windows that cannot load the add-on', platform: 'win32', arch: 'x64', libc: () => assert.fail('no C library off Linux'),
+      load: refuse('The specified module could not be found.\r\n\\\\?\\C:\\app\\create_kodra_app.node'),
+      line: `the add-on does not load on this system (win32, x64): The specified module could not be found.; ${SUPPORTED}` },
   ];
-  const dir = packageRoot(['linux-x64', 'linux-arm64']);
+  const dir = packageRoot(['linux-x64', 'linux-arm64', 'win32-x64']);
   for (const { label, line, ...facts } of cases) {
     let loaded = false;
     const load = facts.load || (() => { loaded = true; });
@@ -62,10 +69,13 @@ test('the add-on of the platform is loaded, a checkout\'s own build first', () =
   const seen = [];
   const load = (file) => seen.push(path.relative(dir, file));
   loadAddon({ root: dir, platform: 'linux', arch: 'arm64', load });
+  const windows = packageRoot(['linux-x64', 'linux-arm64', 'win32-x64']);
+  loadAddon({ root: windows, platform: 'win32', arch: 'x64', load: (file) => seen.push(path.relative(windows, file)) });
   fs.mkdirSync(path.join(dir, 'build'));
   fs.writeFileSync(path.join(dir, 'build', 'create_kodra_app.node'), '');
   loadAddon({ root: dir, platform: 'linux', arch: 'arm64', load });
-  assert.deepEqual(seen, ['prebuilds/linux-arm64/create_kodra_app.node', 'build/create_kodra_app.node']);
+  assert.deepEqual(seen, ['prebuilds/linux-arm64/create_kodra_app.node', 'prebuilds/win32-x64/create_kodra_app.node',
+    'build/create_kodra_app.node']);
 
   // A checkout that has not been built yet says how to build it.
   const checkout = packageRoot([]);

@@ -29,16 +29,21 @@ execFileSync('tar', ['-xzf', tarball, '-C', unpacked]);
 const pkg = path.join(unpacked, 'package');
 const prebuilt = (platform) => path.join(pkg, 'prebuilds', platform, 'create_kodra_app.node');
 
-test('npm pack ships both add-ons, the README for users and the license, and no install script', () => {
+// The Windows add-on is shipped when the build makes it (KODRA_WINDOWS_ADDON).
+const cache = path.join(root, 'build', 'CMakeCache.txt');
+const shipsWindows = fs.existsSync(cache) && /^KODRA_WINDOWS_ADDON:BOOL=ON$/m.test(fs.readFileSync(cache, 'utf8'));
+
+test('npm pack ships the add-ons, the README for users and the license, and no install script', () => {
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     'LICENSE', 'README.md', 'bin/create-kodra-app.js', 'bin/load-addon.js', 'index.js', 'package.json',
     'prebuilds/linux-arm64/create_kodra_app.node', 'prebuilds/linux-x64/create_kodra_app.node',
+    ...(shipsWindows ? ['prebuilds/win32-x64/create_kodra_app.node'] : []),
   ]);
   assert.deepEqual(fs.readFileSync(path.join(pkg, 'README.md')),
     fs.readFileSync(path.join(root, 'docs', 'package-readme.md')));
   assert.match(fs.readFileSync(path.join(pkg, 'LICENSE'), 'utf8'), /^MIT License\n/);
   const manifest = JSON.parse(fs.readFileSync(path.join(pkg, 'package.json'), 'utf8'));
-  assert.deepEqual([manifest.os, manifest.cpu, manifest.license], [['linux'], ['x64', 'arm64'], 'MIT']);
+  assert.deepEqual([manifest.os, manifest.cpu, manifest.license], [['linux', 'win32'], ['x64', 'arm64'], 'MIT']);
   for (const hook of ['preinstall', 'install', 'postinstall']) {
     assert.equal(manifest.scripts[hook], undefined, hook);
   }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Every test, from nothing: the unit tests in the release build and again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short fixed run of each fuzz target,
-# the add-ons that the package ships, and the end-to-end tests that drive the real launcher
-# and run the packed add-ons on Debian 11 (arm64 under emulation). Ends with the time that
-# each part took.
+# the add-ons that the package ships, the Windows build, and the end-to-end tests that drive
+# the real launcher, run the packed add-ons on Debian 11 (arm64 under emulation) and the
+# Windows one under Wine. Ends with the time that each part took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -18,13 +18,18 @@ part() {
   part_name=$1
   part_start=$SECONDS
 }
-trap 'part ""; printf "%s\n" "" "${timings[@]}"' EXIT
+# The Wine tests keep a wineserver running (tools/wine.sh); it ends with the tests.
+trap 'part ""; bash tools/wine.sh stop; printf "%s\n" "" "${timings[@]}"' EXIT
 
 # The Debian 11 roots come over the network; they are made while the first builds compile.
 bash tools/sysroot.sh amd64 build-sysroots/linux-x64 &
 roots=($!)
 bash tools/sysroot.sh arm64 build-sysroots/linux-arm64 &
 roots+=($!)
+# So does the Wine prefix with the Windows Node.js; its timed lines are shown when it is needed.
+wine_log=$(mktemp)
+bash tools/wine.sh >"$wine_log" 2>&1 &
+wine_setup=$!
 
 part "release build and unit tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -44,6 +49,16 @@ fi
 part "shipped add-ons (after the roots)"
 for pid in "${roots[@]}"; do wait "$pid"; done
 cmake --build build --target prebuilds
+
+part "Windows build"
+cmake --build build --target prebuild-win32-x64
+
+part "Wine set-up (made meanwhile)"
+wine_status=0
+wait "$wine_setup" || wine_status=$?
+cat "$wine_log"
+rm -f "$wine_log"
+[[ $wine_status -eq 0 ]]
 
 part "end-to-end tests"
 node --test --test-concurrency="$jobs" test/*.test.js

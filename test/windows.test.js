@@ -1,0 +1,420 @@
+'use strict';
+// The Windows add-on under Wine, run by the official Node.js 20 for Windows. Two parts:
+//
+// The build itself, with a stand-in core behind the real binding (test/windows/
+// standin_run.cc): what the module imports and exports, that it loads under node.exe and
+// under any other name of the host, the binding's JavaScript errors, ending the process,
+// and the pure Windows units meeting the real system: its error texts, the PATH/PATHEXT
+// search and command lines read back by the C runtime of a started program and by cmd.exe.
+//
+// The real add-on, once it is built (KODRA_WINDOWS_ADDON): help, version and an error byte
+// for byte against the Linux build; every template rendered into a tree equal to the Linux
+// one; the report with fake tools for the Windows rows; emptying a directory with .git, a
+// read-only file and a link that leads outside; and an interactive session in tmux.
+//
+// Wine cannot show everything real Windows does (see the README's development notes), and
+// its own texts differ from Windows' English: nothing here expects a Windows message text.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { root, launcher, ESC, yellow, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runNodeExe, reg, TmuxSession } = require('./wine.js');
+
+const windowsBuild = path.join(root, 'build', 'prebuild-win32-x64');
+const standIn = path.join(windowsBuild, 'standin', 'create_kodra_app.node');
+const fakeTool = path.join(windowsBuild, 'kodra_fake_tool.exe');
+const realAddon = [
+  path.join(root, 'prebuilds', 'win32-x64', 'create_kodra_app.node'),
+  path.join(windowsBuild, 'create_kodra_app.node'),
+].find((file) => fs.existsSync(file));
+
+const noWine = unavailable();
+const skipStandIn = noWine || (!fs.existsSync(standIn) && 'the Windows test programs are not built (target prebuild-win32-x64)');
+const skipReal = noWine || (!realAddon && 'the Windows add-on is not built (KODRA_WINDOWS_ADDON)');
+
+const text = (buffer) => buffer.toString('utf8');
+
+// Runs `code` in node.exe with `addon` bound to the module at `file`; `host` runs it under
+// another executable.
+function runScript(file, code, { cwd = tempDir(), env = wineEnv(), host } = {}) {
+  const script = path.join(tempDir('kodra-win-script-'), 'script.js');
+  fs.writeFileSync(script, `const addon = require(${JSON.stringify(winPath(file))});\n${code}\n`);
+  const result = host ? require('./wine.js').runWine(host, [winPath(script)], { cwd, env })
+    : runNodeExe([winPath(script)], { cwd, env });
+  return { ...result, stdout: text(result.stdout), stderr: text(result.stderr) };
+}
+
+// What `objdump -p` says of a PE file: the DLLs it imports and the names it exports.
+function peFacts(file) {
+  const dump = execFileSync('x86_64-w64-mingw32-objdump', ['-p', file], { encoding: 'utf8', maxBuffer: 64 << 20 });
+  const imports = [...dump.matchAll(/DLL Name: (\S+)/g)].map((m) => m[1].toLowerCase()).sort();
+  const table = dump.split('[Ordinal/Name Pointer] Table')[1] || '';
+  const exports = [...table.split('\n\n')[0].matchAll(/\]\s+(\S+)/g)].map((m) => m[1]);
+  return { imports, exports };
+}
+
+// A directory of fake tools: `tools` maps a name to its answer ({ status, out }), or to
+// { batch: LINES } for a .cmd file of those lines; fakes without an answer print their
+// arguments. Every fake appends its call to the file KODRA_FAKE_LOG names.
+function fakeToolDir(dir, tools) {
+  fs.mkdirSync(dir, { recursive: true });
+  for (const [name, answer] of Object.entries(tools)) {
+    if (answer && answer.batch) {
+      fs.writeFileSync(path.join(dir, `${name}.cmd`), answer.batch.map((line) => `${line}\r\n`).join(''));
+      continue;
+    }
+    fs.copyFileSync(fakeTool, path.join(dir, `${name}.exe`));
+    if (answer) fs.writeFileSync(path.join(dir, `${name}.answer`), `${answer.status}\n${answer.out || ''}`);
+  }
+  return dir;
+}
+
+test('the Windows module imports only system libraries and exports one symbol', { skip: skipStandIn }, () => {
+  for (const file of [standIn, realAddon].filter(Boolean)) {
+    const { imports, exports } = peFacts(file);
+    // The C++ library, the compiler's runtime, the thread library and zlib are linked in,
+    // and node.exe is reached through the delay-load table, not the import table.
+    assert.deepEqual(imports.filter((dll) => !['kernel32.dll', 'msvcrt.dll', 'advapi32.dll'].includes(dll)), [],
+      `${file} imports ${imports}`);
+    assert.deepEqual(exports, ['napi_register_module_v1'], file);
+  }
+});
+
+test('the add-on loads under node.exe and under any other name of the host', { skip: skipStandIn }, () => {
+  const code = `process.stdout.write(JSON.stringify(Object.keys(addon)) + '\\n');
+    addon.run(['echo', 'a b', '\u00e9t\u00e9', '\u{1F600}', ''], 'npm create kodra-app --', 'npm');`;
+  const expected = '["run"]\nbin npm create kodra-app --, manager npm\n[a b]\n[\u00e9t\u00e9]\n[\u{1F600}]\n[]\n';
+  const renamed = path.join(tempDir('kodra-host-'), 'kodra-host.exe');
+  fs.copyFileSync(nodeExe, renamed);
+  for (const host of [undefined, winPath(renamed)]) {
+    const result = runScript(standIn, code, { host });
+    assert.deepEqual([result.status, result.stderr, result.stdout], [0, '', expected], host || 'node.exe');
+  }
+});
+
+test('the binding throws conversion errors into JavaScript on Windows too', { skip: skipStandIn }, () => {
+  const result = runScript(standIn, `for (const call of [() => addon.run('x'), () => addon.run(['-h', 5]),
+      () => addon.run(['-h'], 7)]) {
+    try { call(); console.log('returned'); } catch (e) { console.log(e instanceof Error, e.code, e.message); }
+  }`);
+  assert.equal(result.status, 0, result.stderr);
+  const lines = result.stdout.split('\n');
+  assert.equal(lines[0], 'true InvalidArg Given napi value is not an array');
+  assert.match(lines[1], /^true StringExpected .*string/);
+  assert.match(lines[2], /^true StringExpected .*string/);
+});
+
+test('ending the process from the add-on keeps what Node.js wrote before', { skip: skipStandIn }, () => {
+  const result = runScript(standIn, `process.stdout.write('before\\n'); addon.run(['exit', '3']); console.log('after');`);
+  assert.deepEqual([result.status, result.stdout], [3, 'before\n']);
+});
+
+test('system error texts read "message (os error N)"', { skip: skipStandIn }, () => {
+  const result = runScript(standIn, `for (const code of ['145', '2', '999999']) addon.run(['error', code]);`);
+  assert.equal(result.status, 0, result.stderr);
+  const [notEmpty, notFound, unknown] = result.stdout.split('\n');
+  // The words are the system's own (Wine's differ from Windows'); the form is ours.
+  assert.match(notEmpty, /^[^\r\n ][^\r\n]*[^ ] \(os error 145\)$/);
+  assert.match(notFound, /^[^\r\n ][^\r\n]*[^ ] \(os error 2\)$/);
+  assert.equal(unknown, 'Unknown error (os error 999999)');
+});
+
+test('programs are found through PATH and PATHEXT and get their arguments as given', { skip: skipStandIn }, () => {
+  const top = tempDir('kodra-win-path-');
+  const bin = fakeToolDir(path.join(top, 'bin'), { rustc: { status: 0, out: 'rustc 1.80.0 (fake)\n' }, argv: null, both: null });
+  fs.writeFileSync(path.join(bin, 'both.cmd'), '@exit /b 9\r\n');
+  const spaced = fakeToolDir(path.join(top, 'dir space'), {
+    // An npm-style shim: hands every argument on to a program, then ends with its own status.
+    kodra: { batch: ['@echo off', '"%~dp0..\\bin\\argv.exe" %*', 'exit /b 7'] },
+  });
+  // The quoted entry is as Windows users write one; an empty entry is no directory.
+  const env = wineEnv({ WINEPATH: `${winPath(bin)};;"${winPath(spaced)}"` });
+  const calls = [
+    ['find', 'rustc'], ['find', 'kodra'], ['find', 'both'], ['find', 'argv.exe'], ['find', 'nothing'],
+    ['run', 'rustc', '-V'],
+    ['run', 'argv', 'a b', 'q"x', 'end\\', '', '\u00e9', 'x\\"y z\\\\'],
+    ['run', 'kodra', '-V', 'a b', 'x&y', '(z)', 'k=v', 'a^b', 'end\\ x\\', '<in>|'],
+    ['run', 'kodra', '50%'],
+    ['run', 'nothing'],
+  ];
+  const result = runScript(standIn, `for (const args of ${JSON.stringify(calls)}) addon.run(args);`, { env });
+  assert.equal(result.status, 0, result.stderr);
+  assert.equal(result.stdout, [
+    `${winPath(bin)}\\rustc.exe`,
+    `${winPath(spaced)}\\kodra.cmd (batch)`,
+    `${winPath(bin)}\\both.exe`,
+    `${winPath(bin)}\\argv.exe`,
+    'not found',
+    'rustc 1.80.0 (fake)', 'exit 0',
+    '[a b]', '[q"x]', '[end\\]', '[]', '[\u00e9]', '[x\\"y z\\\\]', 'exit 0',
+    '[-V]', '[a b]', '[x&y]', '[(z)]', '[k=v]', '[a^b]', '[end\\ x\\]', '[<in>|]', 'exit 7',
+    'refused: cmd.exe would change an argument that holds %, !, a double quote or a line break',
+    'not found',
+    '',
+  ].join('\n'));
+});
+
+test('threads, exceptions and zlib work inside the module', { skip: skipStandIn }, () => {
+  const result = runScript(standIn, `addon.run(['runtime']);`);
+  assert.deepEqual([result.status, result.stdout], [0, 'threads 40000, thrown across frames, crc32 23e77f52\n']);
+});
+
+// ---- The real add-on ----
+
+// A package directory as a registry installs it on Windows: the launcher and the Windows add-on.
+function windowsPackage() {
+  const dir = tempDir('kodra-win-pkg-');
+  fs.cpSync(path.join(root, 'bin'), path.join(dir, 'bin'), { recursive: true });
+  for (const file of ['index.js', 'package.json']) fs.copyFileSync(path.join(root, file), path.join(dir, file));
+  fs.mkdirSync(path.join(dir, 'prebuilds', 'win32-x64'), { recursive: true });
+  fs.copyFileSync(realAddon, path.join(dir, 'prebuilds', 'win32-x64', 'create_kodra_app.node'));
+  return dir;
+}
+
+const windowsLauncher = () => winPath(path.join(windowsPackage(), 'bin', 'create-kodra-app.js'));
+
+// The launcher on Linux with `args`: output as bytes.
+function linuxRun(args, { cwd = tempDir(), env = pinnedEnv() } = {}) {
+  const result = spawnSync(process.execPath, [launcher, ...args], { cwd, env, timeout: 120_000 });
+  return { status: result.status, stdout: result.stdout, stderr: result.stderr };
+}
+
+// Every file below `dir` with its bytes.
+function tree(dir) {
+  return new Map(listFiles(dir).map((file) => [file, fs.readFileSync(path.join(dir, file))]));
+}
+
+function assertSameTree(actual, expected, label) {
+  assert.deepEqual([...actual.keys()], [...expected.keys()], label);
+  for (const [file, bytes] of expected) assert.ok(actual.get(file).equals(bytes), `${label}: ${file} differs`);
+}
+
+test('help, version and a malformed option print the same bytes as on Linux', { skip: skipReal }, () => {
+  const script = windowsLauncher();
+  const cases = [
+    { args: ['--help'] },
+    { args: ['-h'], agent: 'pnpm/9.1.0 npm/? node/v20.11.0 win32 x64' },
+    { args: ['--version'] },
+    { args: ['-m', 'nope', '-v'] },
+    { args: ['-m', 'pip'] },
+  ];
+  for (const { args, agent } of cases) {
+    const extra = agent ? { npm_config_user_agent: agent } : {};
+    const expected = linuxRun(args, { env: pinnedEnv(extra) });
+    const actual = runNodeExe([script, ...args], { env: wineEnv(extra) });
+    assert.deepEqual([actual.status, text(actual.stderr)], [expected.status, text(expected.stderr)], args.join(' '));
+    assert.ok(actual.stdout.equals(expected.stdout), `${args.join(' ')}: ${JSON.stringify(text(actual.stdout))}`);
+  }
+});
+
+test('every template renders the same tree as on Linux', { skip: skipReal }, () => {
+  const generator = path.join(root, 'test', 'fixtures', 'generate-cases.js');
+  const linuxDir = tempDir('kodra-linux-cases-');
+  const linux = spawnSync(process.execPath, [generator, path.join(root, 'build', 'create_kodra_app.node')], {
+    cwd: linuxDir, env: pinnedEnv({ PATH: '/nonexistent' }), encoding: 'utf8', timeout: 120_000,
+  });
+  assert.equal(linux.status, 0, linux.stderr);
+  const windowsDir = tempDir('kodra-windows-cases-');
+  const pkg = windowsPackage();
+  const windows = runNodeExe([winPath(generator), winPath(path.join(pkg, 'prebuilds', 'win32-x64', 'create_kodra_app.node'))],
+    { cwd: windowsDir });
+  assert.equal(windows.status, 0, text(windows.stderr));
+  assert.equal(text(windows.stderr), '');
+  const expected = tree(linuxDir);
+  assert.ok(expected.size > 1000, `${expected.size} files`);
+  assertSameTree(tree(windowsDir), expected, 'every template');
+});
+
+// The framed table of the report, for rows of [name, instruction].
+function frame(rows) {
+  const strip = (s) => s.replace(/\x1b\[[0-9;]*m/g, '');
+  const w1 = Math.max(...rows.map(([name]) => name.length));
+  const w2 = Math.max(...rows.map(([, instruction]) => strip(instruction).length));
+  const border = (left, middle, right) => `${left}${'─'.repeat(w1 + 2)}${middle}${'─'.repeat(w2 + 2)}${right}\n`;
+  let out = border('╭', '┬', '╮');
+  rows.forEach(([name, instruction], i) => {
+    if (i > 0) out += border('├', '┼', '┤');
+    out += `│ ${yellow(name)}${' '.repeat(w1 - name.length)} │ ${instruction}${' '.repeat(w2 - strip(instruction).length)} │\n`;
+  });
+  return out + border('╰', '┴', '╯');
+}
+
+const LIBRARY_ROWS = ['webkit2gtk & rsvg2', 'webkit2gtk', 'rsvg2'];
+
+// The closing text that Windows prints where Linux printed `linux` (whose system-library row
+// is missing, since the Linux run has no pkg-config): the two Windows prerequisites that
+// `missing` names take that row's place, pointing at the Windows part of the same page.
+function windowsClosing(linux, missing) {
+  const rows = linux.split('\n').filter((line) => line.startsWith('│ ')).map((line) => {
+    const [name, instruction] = line.slice(2, -2).split(' │ ');
+    return [name.replace(/\x1b\[[0-9;]*m/g, '').trimEnd(), instruction.trimEnd()];
+  });
+  const at = rows.findIndex(([name]) => LIBRARY_ROWS.includes(name));
+  assert.ok(at >= 0, `the Linux run reports its system libraries: ${JSON.stringify(linux)}`);
+  const page = rows[at][1].replace('#linux', '#windows');
+  const windowsRows = [...rows.slice(0, at).filter(([name]) => !LIBRARY_ROWS.includes(name)),
+    ...missing.map((name) => [name, page]), ...rows.slice(at + 1).filter(([name]) => !LIBRARY_ROWS.includes(name))];
+  const tableStart = linux.indexOf('╭');
+  const tableEnd = linux.indexOf('╯\n') + 2;
+  if (windowsRows.length > 0) return linux.slice(0, tableStart) + frame(windowsRows) + linux.slice(tableEnd);
+  const leadIn = ', then run:\n';
+  return `\nTemplate created! To get started run:\n${linux.slice(linux.indexOf(leadIn) + leadIn.length)}`;
+}
+
+// Linux twins of the fake tools: shell scripts with the same answers.
+function linuxFakes(tools) {
+  const dir = tempDir('kodra-linux-fakes-');
+  for (const [name, answer] of Object.entries(tools)) {
+    const { status, out } = answer.linux || answer;
+    fs.writeFileSync(path.join(dir, name), `#!/bin/sh\nprintf '%s' '${out || ''}'\nexit ${status}\n`, { mode: 0o755 });
+  }
+  return dir;
+}
+
+const WEBVIEW2_KEY = 'SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
+const VSWHERE_CALL = 'vswhere -products * -requires Microsoft.VisualStudio.Component.VC.Tools.x86.x64 -property installationPath';
+const vswhereDir = path.join(wineRoot, 'prefix', 'drive_c', 'Program Files (x86)', 'Microsoft Visual Studio', 'Installer');
+
+// Registers WebView2 runtimes: `hklm` in the 32-bit view of the machine's registry, `hkcu`
+// for the user; undefined removes the registration.
+function registerWebView2({ hklm, hkcu }) {
+  for (const [hive, pv, view] of [['HKLM', hklm, ['/reg:32']], ['HKCU', hkcu, []]]) {
+    const key = `${hive}\\${WEBVIEW2_KEY}`;
+    try {
+      reg('delete', key, '/f', ...view);
+    } catch {
+      // not registered
+    }
+    if (pv !== undefined) reg('add', key, '/v', 'pv', '/t', 'REG_SZ', '/d', pv, '/f', ...view);
+  }
+}
+
+test('the report names the Windows prerequisites where Linux names its libraries', { skip: skipReal }, async (t) => {
+  const cliAnswer = { status: 0, out: 'kodra-cli 2.1.0\n' };
+  const cases = [
+    { name: 'nothing installed', args: ['-m', 'cargo', '-t', 'vanilla'], tools: {}, webview: {},
+      missing: ['WebView2', 'Microsoft C++ Build Tools'], calls: [] },
+    { name: 'everything, the compiler found on PATH', args: ['-m', 'cargo', '-t', 'vanilla'],
+      tools: { rustc: { status: 0, out: 'rustc 1.80.0\n' }, cargo: cliAnswer, cl: { status: 0 } },
+      webview: { hklm: '120.0.2210.91' }, missing: [], calls: ['rustc -V', 'cargo -V', 'cargo kodra -V'] },
+    { name: 'the user\'s runtime, vswhere, and a CLI shim', args: ['-m', 'cargo', '-t', 'vanilla'],
+      tools: { rustc: { status: 0, out: 'rustc 1.80.0\n' },
+        kodra: { batch: ['@echo off', '>>"%KODRA_FAKE_LOG%" echo kodra %*', 'echo kodra-cli 2.1.0', 'exit /b 0'], linux: cliAnswer } },
+      webview: { hklm: '0.0.0.0', hkcu: '121.0.2277.83' },
+      vswhere: { status: 0, out: 'C:\\BuildTools\r\n' }, missing: [], calls: ['rustc -V', 'kodra -V', VSWHERE_CALL] },
+    { name: 'registrations that name nothing', args: ['-m', 'dotnet', '-t', 'blazor'], tools: {},
+      webview: { hklm: '0.0.0.0', hkcu: '' }, vswhere: { status: 0, out: '\r\n' },
+      missing: ['WebView2', 'Microsoft C++ Build Tools'], calls: [VSWHERE_CALL] },
+  ];
+  const script = windowsLauncher();
+  for (const c of cases) {
+    await t.test(c.name, () => {
+      const linux = linuxRun(['-y', ...c.args, 'app'], { env: pinnedEnv({ PATH: linuxFakes(c.tools) }) });
+      assert.equal(linux.status, 0, text(linux.stderr));
+
+      const top = tempDir('kodra-win-report-');
+      const bin = fakeToolDir(path.join(top, 'bin'), c.tools);
+      const log = path.join(top, 'calls.log');
+      registerWebView2(c.webview);
+      fs.rmSync(vswhereDir, { recursive: true, force: true });
+      if (c.vswhere) fakeToolDir(vswhereDir, { vswhere: c.vswhere });
+      try {
+        const cwd = path.join(top, 'work');
+        fs.mkdirSync(cwd);
+        const windows = runNodeExe([script, '-y', ...c.args, 'app'],
+          { cwd, env: wineEnv({ WINEPATH: winPath(bin), KODRA_FAKE_LOG: winPath(log) }) });
+        assert.deepEqual([windows.status, text(windows.stderr)], [0, '']);
+        assert.equal(text(windows.stdout), windowsClosing(text(linux.stdout), c.missing));
+        const calls = fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split(/\r?\n/).filter(Boolean) : [];
+        assert.deepEqual(calls.map((call) => call.trimEnd()), c.calls);
+      } finally {
+        fs.rmSync(vswhereDir, { recursive: true, force: true });
+        registerWebView2({});
+      }
+    });
+  }
+});
+
+// A target directory with a .git to keep, a read-only file, and, with `link`, a link to a
+// directory outside it that holds a file. (Wine cannot make Windows links; a Linux symbolic
+// link is what it shows as one. A link to a file would not do: Wine deletes its target.)
+function emptyingFixture(link) {
+  const cwd = tempDir('kodra-win-empty-');
+  const target = path.join(cwd, 't');
+  fs.mkdirSync(path.join(target, '.git', 'refs'), { recursive: true });
+  fs.writeFileSync(path.join(target, '.git', 'HEAD'), 'ref');
+  fs.mkdirSync(path.join(target, 'sub', 'deeper'), { recursive: true });
+  fs.writeFileSync(path.join(target, 'sub', 'deeper', 'old.txt'), 'old');
+  fs.writeFileSync(path.join(target, 'readonly.txt'), 'old');
+  fs.chmodSync(path.join(target, 'readonly.txt'), 0o444);
+  fs.mkdirSync(path.join(cwd, 'outside'));
+  fs.writeFileSync(path.join(cwd, 'outside', 'keep.txt'), 'outside');
+  if (link) fs.symlinkSync('../outside', path.join(target, 'link'));
+  return { cwd, target };
+}
+
+test('emptying keeps .git, removes read-only files, and never reaches outside', { skip: skipReal }, () => {
+  const script = windowsLauncher();
+  const args = ['-y', '-f', '-m', 'npm', '-t', 'vanilla', 't'];
+  const reference = emptyingFixture(false);
+  assert.equal(linuxRun(args, { cwd: reference.cwd, env: pinnedEnv({ PATH: '/nonexistent' }) }).status, 0);
+  const project = tree(reference.target);
+  assert.ok(project.has('.git/HEAD') && !project.has('readonly.txt'));
+
+  for (const link of [false, true]) {
+    const { cwd, target } = emptyingFixture(link);
+    const result = runNodeExe([script, ...args], { cwd });
+    const stderr = text(result.stderr);
+    assert.equal(fs.readFileSync(path.join(cwd, 'outside', 'keep.txt'), 'utf8'), 'outside', 'nothing outside changes');
+    assert.deepEqual(fs.readdirSync(path.join(cwd, 'outside')), ['keep.txt']);
+    assert.equal(fs.readFileSync(path.join(target, '.git', 'HEAD'), 'utf8'), 'ref', '.git is kept');
+    if (link && result.status !== 0) {
+      // Wine opens a Linux link as its target and can only fail to remove that non-empty
+      // directory (Windows removes the link itself): an error, and nothing else lost.
+      assert.equal(result.status, 1, stderr);
+      assert.ok(stderr.startsWith(`${ESC}[1m${ESC}[31merror${ESC}[0m: `) && stderr.endsWith(' (os error 145)\n'), stderr);
+      continue;
+    }
+    assert.deepEqual([result.status, stderr], [0, ''], link ? 'with a link' : 'without a link');
+    assertSameTree(tree(target), project, link ? 'with a link' : 'without a link');
+    assert.ok(!fs.existsSync(path.join(target, 'link')), 'the link itself is gone');
+  }
+});
+
+test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-C', { skip: skipReal }, async () => {
+  const cwd = tempDir('kodra-win-console-');
+  fs.mkdirSync(path.join(cwd, 'app'));
+  fs.writeFileSync(path.join(cwd, 'app', 'old.txt'), 'old');
+  const marks = tempDir('kodra-win-marks-');
+  const session = new TmuxSession([
+    `stty -g > ${marks}/before`,
+    `wine ${nodeExe} '${windowsLauncher()}'`,
+    `echo $? > ${marks}/status`,
+    `stty -g > ${marks}/after`,
+  ].join('\n'), { cwd, env: wineEnv({ PATH: `${tempDir('kodra-nopath-')}:${process.env.PATH}` }) });
+  try {
+    await session.waitFor('Project name');
+    session.type('app');
+    session.press('Enter');
+    await session.waitFor('Identifier');
+    session.press('Enter');
+    await session.waitFor('app directory is not empty, do you want to overwrite?');
+    session.type('y');
+    await session.waitFor('Choose which language to use for your frontend');
+    session.press('C-c');
+    const until = Date.now() + 20_000;
+    while (!fs.existsSync(path.join(marks, 'after')) && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
+    const screen = session.screen();
+    assert.equal(fs.readFileSync(path.join(marks, 'status'), 'utf8'), '0\n', screen);
+    assert.equal(fs.readFileSync(path.join(marks, 'after'), 'utf8'), fs.readFileSync(path.join(marks, 'before'), 'utf8'),
+      'the terminal mode is restored');
+    assert.ok(!screen.includes('error'), screen);
+    assert.match(screen, /✔ .*Project name.* · app/);
+    // The overwrite was confirmed, but Ctrl-C came before anything was emptied or written.
+    assert.deepEqual(fs.readdirSync(path.join(cwd, 'app')), ['old.txt']);
+  } finally {
+    session.close();
+  }
+});
