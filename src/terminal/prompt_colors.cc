@@ -1,6 +1,5 @@
 #include "terminal/prompt_colors.h"
 
-#include <cstdlib>
 #include <mutex>
 
 #include "base/utf8.h"
@@ -17,21 +16,13 @@ std::optional<std::string> valid_value(const EnvLookup& env, std::string_view na
 
 }  // namespace
 
-EnvLookup process_env() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
-}
-
-bool decide_prompt_colors(bool stderr_is_terminal, const EnvLookup& env) {
+bool decide_prompt_colors(bool stderr_is_terminal, const EnvLookup& env, TermRule term_rule) {
   std::optional<std::string> force = valid_value(env, "CLICOLOR_FORCE");
   if (force && *force != "0") return true;
   if (!stderr_is_terminal) return false;
   if (valid_value(env, "NO_COLOR")) return false;
   std::optional<std::string> term = valid_value(env, "TERM");
-  if (!term || *term == "dumb") return false;
+  if (term ? *term == "dumb" : term_rule == TermRule::kMustBeSet) return false;
   std::optional<std::string> clicolor = valid_value(env, "CLICOLOR");
   return !clicolor || *clicolor != "0";
 }
@@ -40,7 +31,8 @@ bool prompt_colors_enabled() {
   static std::once_flag once;
   static bool enabled = false;
   std::call_once(once, [] {
-    enabled = decide_prompt_colors(tty::is_terminal(tty::standard_error()), process_env());
+    enabled = decide_prompt_colors(tty::is_terminal(tty::standard_error()), process_env(),
+                                   platform_term_rule());
   });
   return enabled;
 }
