@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/environment.h"
 #include "base/utf8.h"
 #include "terminal/tty.h"
 
@@ -16,13 +17,17 @@ std::optional<std::string> valid_value(const EnvLookup& env, std::string_view na
 
 }  // namespace
 
-bool decide_prompt_colors(bool stderr_is_terminal, const EnvLookup& env, TermRule term_rule) {
+EnvLookup process_env() {
+  return [](std::string_view name) { return environment_variable(std::string(name)); };
+}
+
+bool decide_prompt_colors(bool stderr_is_terminal, const EnvLookup& env, HostSystem system) {
   std::optional<std::string> force = valid_value(env, "CLICOLOR_FORCE");
   if (force && *force != "0") return true;
   if (!stderr_is_terminal) return false;
   if (valid_value(env, "NO_COLOR")) return false;
   std::optional<std::string> term = valid_value(env, "TERM");
-  if (term ? *term == "dumb" : term_rule == TermRule::kMustBeSet) return false;
+  if (term ? *term == "dumb" : system != HostSystem::kWindows) return false;
   std::optional<std::string> clicolor = valid_value(env, "CLICOLOR");
   return !clicolor || *clicolor != "0";
 }
@@ -32,7 +37,7 @@ bool prompt_colors_enabled() {
   static bool enabled = false;
   std::call_once(once, [] {
     enabled = decide_prompt_colors(tty::is_terminal(tty::standard_error()), process_env(),
-                                   platform_term_rule());
+                                   host_system());
   });
   return enabled;
 }

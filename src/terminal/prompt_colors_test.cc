@@ -51,7 +51,7 @@ TEST(PromptColorsTest, DecisionOverEnvironments) {
        true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env)), c.expected)
+    EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env), HostSystem::kLinux), c.expected)
         << described(c.terminal, c.env);
   }
 }
@@ -72,7 +72,7 @@ TEST(PromptColorsTest, ConsolesWithoutTermStillTakeColour) {
       {false, {{"CLICOLOR_FORCE", "1"}}, true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env), TermRule::kMayBeUnset), c.expected)
+    EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env), HostSystem::kWindows), c.expected)
         << described(c.terminal, c.env);
   }
 }
