@@ -1,9 +1,8 @@
-#include <windows.h>
-
-#include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "base/win32.h"
 #include "terminal/console_keys.h"
 #include "terminal/tty.h"
 
@@ -12,26 +11,6 @@ namespace {
 
 HANDLE handle_of(Terminal terminal) { return reinterpret_cast<HANDLE>(terminal); }
 Terminal terminal_of(HANDLE handle) { return reinterpret_cast<Terminal>(handle); }
-
-Error last_error() { return Error::from_system_error(static_cast<std::uint32_t>(::GetLastError())); }
-
-// A console's input mode, and whether setting it also turns on virtual-terminal processing
-// for standard error, where the prompts draw. That switch is made once and kept: the
-// scaffolder's own coloured messages after the prompts need it as much as the prompts.
-struct ConsoleMode {
-  DWORD input = 0;
-  bool terminal_output = false;
-};
-
-void enable_terminal_output() {
-  HANDLE output = ::GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  if (!::GetConsoleMode(output, &mode)) return;
-  const DWORD wanted = mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-  // A console that knows no such processing shows the sequences as they are; the prompts
-  // still work there.
-  if (wanted != mode) (void)::SetConsoleMode(output, wanted);
-}
 
 // The keys read from the console but not yet handed out: one key record can make several
 // bytes, and the prompts take one byte at a time so that keys typed ahead stay queued for
@@ -51,7 +30,7 @@ std::size_t hand_out(std::span<char> buffer) {
 Status read_record(HANDLE console) {
   INPUT_RECORD record;
   DWORD count = 0;
-  if (!::ReadConsoleInputW(console, &record, 1, &count)) return fail(last_error());
+  if (!::ReadConsoleInputW(console, &record, 1, &count)) return win32::last_error();
   if (count == 1 && record.EventType == KEY_EVENT) {
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
     g_pending += g_translator.translate(ConsoleKey{key.bKeyDown != FALSE, key.wRepeatCount,
@@ -79,39 +58,39 @@ Result<OpenedTerminal> open_controlling_terminal() {
   HANDLE console = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                  nullptr);
-  if (console == INVALID_HANDLE_VALUE) return fail(last_error());
+  if (console == INVALID_HANDLE_VALUE) return win32::last_error();
   return OpenedTerminal(terminal_of(console));
 }
 
+// The mode is the console's input mode. Its output needs no switch here: every write to a
+// console turns on the virtual-terminal processing that the prompts' sequences need
+// (base/output.h).
 Result<Mode> get_mode(Terminal terminal) {
-  ConsoleMode console;
-  if (!::GetConsoleMode(handle_of(terminal), &console.input)) return fail(last_error());
-  return Mode::of(console);
+  DWORD input = 0;
+  if (!::GetConsoleMode(handle_of(terminal), &input)) return win32::last_error();
+  return Mode::of(input);
 }
 
 Status set_mode(Terminal terminal, const Mode& mode) {
-  const ConsoleMode console = mode.as<ConsoleMode>();
-  if (!::SetConsoleMode(handle_of(terminal), console.input)) {
+  const DWORD input = mode.as<DWORD>();
+  if (!::SetConsoleMode(handle_of(terminal), input)) {
     // Consoles older than Windows 10 refuse virtual-terminal input; their key records are
     // translated all the same.
-    const DWORD without_vt = console.input & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT);
-    if (without_vt == console.input || !::SetConsoleMode(handle_of(terminal), without_vt)) {
-      return fail(last_error());
+    const DWORD without_vt = input & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_INPUT);
+    if (without_vt == input || !::SetConsoleMode(handle_of(terminal), without_vt)) {
+      return win32::last_error();
     }
   }
-  if (console.terminal_output) enable_terminal_output();
   return {};
 }
 
 Mode raw_mode(const Mode& mode) {
-  ConsoleMode console = mode.as<ConsoleMode>();
+  DWORD input = mode.as<DWORD>();
   // Without processed input Ctrl-C arrives as a key instead of as an event for every
   // process on the console.
-  console.input &= ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                       ENABLE_PROCESSED_INPUT);
-  console.input |= ENABLE_VIRTUAL_TERMINAL_INPUT;
-  console.terminal_output = true;
-  return Mode::of(console);
+  input &= ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+  input |= ENABLE_VIRTUAL_TERMINAL_INPUT;
+  return Mode::of(input);
 }
 
 bool is_foreground(Terminal) { return true; }
@@ -151,7 +130,7 @@ Result<std::optional<std::size_t>> read_input(Terminal terminal, std::span<char>
     }
     const DWORD ready = ::WaitForSingleObject(console, wait);
     if (ready == WAIT_TIMEOUT) return std::optional<std::size_t>();
-    if (ready != WAIT_OBJECT_0) return fail(last_error());
+    if (ready != WAIT_OBJECT_0) return win32::last_error();
     if (Status read = read_record(console); !read) return fail(read.error());
   }
   return std::optional<std::size_t>(hand_out(buffer));
