@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "base/interrupt_gate.h"
@@ -20,9 +21,16 @@ bool g_installed = false;  // guarded by g_install_mutex
   end_process(0);
 }
 
+std::atomic<bool> g_ending{false};
+
 // From here on the main thread can neither put the console back into raw mode, nor hide
-// the cursor, nor start another process.
+// the cursor, nor start another process. Ctrl-C can come as a key and as an event, or
+// twice: the first caller ends the process, a later one waits for that, so that the probe's
+// job and the console are dealt with once and no other handler runs.
 [[noreturn]] void end_for_interrupt() {
+  if (g_ending.exchange(true)) {
+    for (;;) ::Sleep(INFINITE);
+  }
   close_interrupt_gate();
   end_running_child();
   restore_published_terminal_mode();
