@@ -383,38 +383,75 @@ test('emptying keeps .git, removes read-only files, and never reaches outside', 
   }
 });
 
-test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-C', { skip: skipReal }, async () => {
-  const cwd = tempDir('kodra-win-console-');
-  fs.mkdirSync(path.join(cwd, 'app'));
-  fs.writeFileSync(path.join(cwd, 'app', 'old.txt'), 'old');
+// `keys` driven through a tmux session that runs `command` in `cwd`; the shell notes the
+// status and the terminal's mode before and after in files. Resolves to what happened.
+async function consoleSession(command, cwd, keys) {
   const marks = tempDir('kodra-win-marks-');
   const session = new TmuxSession([
+    // Ctrl-C reaches the whole foreground group, this shell too, which must live on to
+    // note the status and the mode afterwards.
+    "trap 'true' INT",
     `stty -g > ${marks}/before`,
-    `wine ${nodeExe} '${windowsLauncher()}'`,
+    command,
     `echo $? > ${marks}/status`,
     `stty -g > ${marks}/after`,
   ].join('\n'), { cwd, env: wineEnv({ PATH: `${tempDir('kodra-nopath-')}:${process.env.PATH}` }) });
   try {
-    await session.waitFor('Project name');
-    session.type('app');
-    session.press('Enter');
-    await session.waitFor('Identifier');
-    session.press('Enter');
+    await keys(session);
+    const until = Date.now() + 60_000;
+    while (!fs.existsSync(path.join(marks, 'after')) && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
+    const read = (name) => fs.readFileSync(path.join(marks, name), 'utf8');
+    return { screen: session.screen(), status: read('status'), modeKept: read('after') === read('before') };
+  } finally {
+    session.close();
+  }
+}
+
+// Types `name` at the first question and takes the identifier proposed for it.
+async function answerName(session, name) {
+  await session.waitFor('Project name');
+  session.type(name);
+  session.press('Enter');
+  await session.waitFor('Identifier');
+  session.press('Enter');
+}
+
+test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-C', { skip: skipReal }, async () => {
+  const cwd = tempDir('kodra-win-console-');
+  fs.mkdirSync(path.join(cwd, 'app'));
+  fs.writeFileSync(path.join(cwd, 'app', 'old.txt'), 'old');
+  // A host that handles SIGINT itself ends with 9; the add-on's ending must come first.
+  const listener = path.join(tempDir('kodra-win-listener-'), 'listener.js');
+  fs.writeFileSync(listener, "process.on('SIGINT', () => process.exit(9));\n");
+  const command = `wine ${nodeExe} -r '${winPath(listener)}' '${windowsLauncher()}'`;
+  const { screen, status, modeKept } = await consoleSession(command, cwd, async (session) => {
+    await answerName(session, 'app');
     await session.waitFor('app directory is not empty, do you want to overwrite?');
     session.type('y');
     await session.waitFor('Choose which language to use for your frontend');
     session.press('C-c');
-    const until = Date.now() + 20_000;
-    while (!fs.existsSync(path.join(marks, 'after')) && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
-    const screen = session.screen();
-    assert.equal(fs.readFileSync(path.join(marks, 'status'), 'utf8'), '0\n', screen);
-    assert.equal(fs.readFileSync(path.join(marks, 'after'), 'utf8'), fs.readFileSync(path.join(marks, 'before'), 'utf8'),
-      'the terminal mode is restored');
-    assert.ok(!screen.includes('error'), screen);
-    assert.match(screen, /✔ .*Project name.* · app/);
-    // The overwrite was confirmed, but Ctrl-C came before anything was emptied or written.
-    assert.deepEqual(fs.readdirSync(path.join(cwd, 'app')), ['old.txt']);
-  } finally {
-    session.close();
-  }
+  });
+  assert.equal(status, '0\n', screen);
+  assert.ok(modeKept, 'the terminal mode is restored');
+  assert.ok(!screen.includes('error'), screen);
+  assert.match(screen, /✔ .*Project name.* · app/);
+  // The overwrite was confirmed, but Ctrl-C came before anything was emptied or written.
+  assert.deepEqual(fs.readdirSync(path.join(cwd, 'app')), ['old.txt']);
+});
+
+test('a typed non-ASCII name and a template chosen with the arrow keys make the Linux project', { skip: skipReal }, async () => {
+  const reference = tempDir('kodra-win-reference-');
+  assert.equal(linuxRun(['-y', '-m', 'cargo', '-t', 'yew', 'café'], { cwd: reference }).status, 0);
+  const cwd = tempDir('kodra-win-console-');
+  const { screen, status, modeKept } = await consoleSession(`wine ${nodeExe} '${windowsLauncher()}'`, cwd, async (session) => {
+    await answerName(session, 'café');
+    // The first language is not Rust, nor the first Rust template Yew.
+    await session.waitFor('Choose which language to use for your frontend');
+    session.press('Down', 'Enter');
+    await session.waitFor('Choose your UI template');
+    session.press('Down', 'Enter');
+  });
+  assert.equal(status, '0\n', screen);
+  assert.ok(modeKept, 'the terminal mode is restored');
+  assertSameTree(tree(path.join(cwd, 'café')), tree(path.join(reference, 'café')), 'café');
 });
