@@ -10,7 +10,10 @@
 // The real add-on, once it is built (KODRA_WINDOWS_ADDON): help, version and an error byte
 // for byte against the Linux build; every template rendered into a tree equal to the Linux
 // one; the report with fake tools for the Windows rows; emptying a directory with .git, a
-// read-only file and a link that leads outside; and an interactive session in tmux.
+// read-only file and a link that leads outside; and interactive sessions in tmux, with the
+// keys that Wine's console makes of the terminal's and with the records that a console with
+// virtual-terminal input delivers, typed by a program on the same console
+// (test/windows/console_typist.cc).
 //
 // Wine cannot show everything real Windows does (see the README's development notes), and
 // its own texts differ from Windows' English: nothing here expects a Windows message text.
@@ -25,6 +28,7 @@ const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runNodeExe, reg, TmuxS
 const windowsBuild = path.join(root, 'build', 'prebuild-win32-x64');
 const standIn = path.join(windowsBuild, 'standin', 'create_kodra_app.node');
 const fakeTool = path.join(windowsBuild, 'kodra_fake_tool.exe');
+const typist = path.join(windowsBuild, 'kodra_console_typist.exe');
 const realAddon = [
   path.join(root, 'prebuilds', 'win32-x64', 'create_kodra_app.node'),
   path.join(windowsBuild, 'create_kodra_app.node'),
@@ -454,4 +458,28 @@ test('a typed non-ASCII name and a template chosen with the arrow keys make the 
   assert.equal(status, '0\n', screen);
   assert.ok(modeKept, 'the terminal mode is restored');
   assertSameTree(tree(path.join(cwd, 'café')), tree(path.join(reference, 'café')), 'café');
+});
+
+test('keys as a console with virtual-terminal input sends them: cursor sequences, Ctrl-C as a key', { skip: skipReal }, async () => {
+  // Wine's console turns the terminal's keys into key codes and Ctrl-C into an event; a
+  // program on the same console types the records a Windows console with virtual-terminal
+  // input delivers instead: characters only, Down as ESC [ B, Ctrl-C as U+0003.
+  const dir = tempDir('kodra-win-typist-');
+  fs.writeFileSync(path.join(dir, 'keys'), 'café\r\r\x1b[B\r\x03');
+  fs.writeFileSync(path.join(dir, 'typist.js'), [
+    `require('node:child_process').spawn(${JSON.stringify(winPath(typist))}, [${JSON.stringify(winPath(path.join(dir, 'keys')))}], { stdio: 'ignore' });`,
+    // A host that handles SIGINT itself ends with 9; Ctrl-C as a key must end the run as
+    // the add-on's handler does.
+    "process.on('SIGINT', () => process.exit(9));",
+  ].join('\n'));
+  const cwd = tempDir('kodra-win-console-');
+  const command = `wine ${nodeExe} -r '${winPath(path.join(dir, 'typist.js'))}' '${windowsLauncher()}'`;
+  const { screen, status, modeKept } = await consoleSession(command, cwd, async (session) => {
+    // Rust's templates: Down took the second language.
+    await session.waitFor('Leptos');
+  });
+  assert.equal(status, '0\n', screen);
+  assert.ok(modeKept, 'the terminal mode is restored');
+  assert.ok(screen.includes('com.café.app'), screen);
+  assert.deepEqual(fs.readdirSync(cwd), [], 'nothing is written after Ctrl-C');
 });
