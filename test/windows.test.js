@@ -460,7 +460,7 @@ test('a typed non-ASCII name and a template chosen with the arrow keys make the 
   assertSameTree(tree(path.join(cwd, 'café')), tree(path.join(reference, 'café')), 'café');
 });
 
-test('keys as a console with virtual-terminal input sends them: cursor sequences, Ctrl-C as a key', { skip: skipReal }, async () => {
+test('keys as a console with virtual-terminal input sends them, on standard input or the console device', { skip: skipReal }, async () => {
   // Wine's console turns the terminal's keys into key codes and Ctrl-C into an event; a
   // program on the same console types the records a Windows console with virtual-terminal
   // input delivers instead: characters only, Down as ESC [ B, Ctrl-C as U+0003.
@@ -472,14 +472,17 @@ test('keys as a console with virtual-terminal input sends them: cursor sequences
     // the add-on's handler does.
     "process.on('SIGINT', () => process.exit(9));",
   ].join('\n'));
-  const cwd = tempDir('kodra-win-console-');
-  const command = `wine ${nodeExe} -r '${winPath(path.join(dir, 'typist.js'))}' '${windowsLauncher()}'`;
-  const { screen, status, modeKept } = await consoleSession(command, cwd, async (session) => {
-    // Rust's templates: Down took the second language.
-    await session.waitFor('Leptos');
-  });
-  assert.equal(status, '0\n', screen);
-  assert.ok(modeKept, 'the terminal mode is restored');
-  assert.ok(screen.includes('com.café.app'), screen);
-  assert.deepEqual(fs.readdirSync(cwd), [], 'nothing is written after Ctrl-C');
+  // With standard input elsewhere the prompts read the console's input device (CONIN$).
+  for (const redirect of ['', ' </dev/null']) {
+    const cwd = tempDir('kodra-win-console-');
+    const command = `wine ${nodeExe} -r '${winPath(path.join(dir, 'typist.js'))}' '${windowsLauncher()}'${redirect}`;
+    const { screen, status, modeKept } = await consoleSession(command, cwd, async (session) => {
+      // Rust's templates: Down took the second language.
+      await session.waitFor('Leptos');
+    });
+    assert.equal(status, '0\n', `${redirect}: ${screen}`);
+    assert.ok(modeKept, `${redirect}: the terminal mode is restored`);
+    assert.ok(screen.includes('com.café.app'), `${redirect}: ${screen}`);
+    assert.deepEqual(fs.readdirSync(cwd), [], `${redirect}: nothing is written after Ctrl-C`);
+  }
 });
