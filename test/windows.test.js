@@ -387,9 +387,10 @@ test('emptying keeps .git, removes read-only files, and never reaches outside', 
   }
 });
 
-// `keys` driven through a tmux session that runs `command` in `cwd`; the shell notes the
-// status and the terminal's mode before and after in files. Resolves to what happened.
-async function consoleSession(command, cwd, keys) {
+// `keys` driven through a tmux session that runs `command` in `cwd` (`env` adds to Wine's
+// environment); the shell notes the status and the terminal's mode before and after in
+// files. Resolves to what happened.
+async function consoleSession(command, cwd, keys, env = {}) {
   const marks = tempDir('kodra-win-marks-');
   const session = new TmuxSession([
     // Ctrl-C reaches the whole foreground group, this shell too, which must live on to
@@ -399,7 +400,7 @@ async function consoleSession(command, cwd, keys) {
     command,
     `echo $? > ${marks}/status`,
     `stty -g > ${marks}/after`,
-  ].join('\n'), { cwd, env: wineEnv({ PATH: `${tempDir('kodra-nopath-')}:${process.env.PATH}` }) });
+  ].join('\n'), { cwd, env: wineEnv({ PATH: `${tempDir('kodra-nopath-')}:${process.env.PATH}`, ...env }) });
   try {
     await keys(session);
     const until = Date.now() + 60_000;
@@ -485,4 +486,25 @@ test('keys as a console with virtual-terminal input sends them, on standard inpu
     assert.ok(screen.includes('com.café.app'), `${redirect}: ${screen}`);
     assert.deepEqual(fs.readdirSync(cwd), [], `${redirect}: nothing is written after Ctrl-C`);
   }
+});
+
+test('Ctrl-C during the tool checks leaves nothing of the probe running', { skip: skipReal }, async () => {
+  // rustc is a batch file whose Node.js notes that it runs, then writes `late` after two
+  // seconds unless its job ends first.
+  const dir = tempDir('kodra-win-sleepy-');
+  const [running, late] = ['running', 'late'].map((name) => path.join(dir, name));
+  const sleeper = `require('fs').writeFileSync(process.argv[1], ''); setTimeout(() => require('fs').writeFileSync(process.argv[2], ''), 2000)`;
+  fakeToolDir(path.join(dir, 'bin'), { rustc: { batch: ['@echo off', `"${winPath(nodeExe)}" -e "${sleeper}" "${winPath(running)}" "${winPath(late)}"`] } });
+  const cwd = tempDir('kodra-win-console-');
+  const command = `wine ${nodeExe} '${windowsLauncher()}' -y -m cargo -t vanilla app`;
+  const { screen, status, modeKept } = await consoleSession(command, cwd, async (session) => {
+    const until = Date.now() + 30_000;
+    while (!fs.existsSync(running) && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(fs.existsSync(running), 'the probe runs');
+    session.press('C-c');
+  }, { WINEPATH: winPath(path.join(dir, 'bin')) });
+  assert.equal(status, '0\n', screen);
+  assert.ok(modeKept, 'the terminal mode is restored');
+  await new Promise((r) => setTimeout(r, 3000));
+  assert.ok(!fs.existsSync(late), 'no probe outlives the run');
 });
