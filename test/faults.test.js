@@ -56,32 +56,62 @@ function tracedRun(args, kind, straceArgs) {
   });
 }
 
+// The main thread's calls of a traced run's log, in order: the thread is the one that made
+// the first call. Each line is the thread id, padded with spaces, and the call.
+function mainThreadCalls(log) {
+  const lines = fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).map((line) => line.match(/^(\d+)\s+(.*)$/).slice(1));
+  const main = lines[0][0];
+  return lines.filter(([pid]) => pid === main).map(([, call]) => ({ name: call.slice(0, call.indexOf('(')), call }));
+}
+
+// Where the run's own work starts among `calls`: its first look at the target. Node.js and
+// the launcher make their own calls before it, and how many of them is not always the same.
+function firstTargetCall(calls) {
+  return calls.findIndex(({ call }) => call.includes('/t"'));
+}
+
+// How many calls of `name` come before the run's own work.
+function callsBefore(calls, name) {
+  return calls.slice(0, firstTargetCall(calls)).filter((c) => c.name === name).length;
+}
+
 // The occurrences, per system call, of the calls that the main thread makes from its first
 // look at the target to its last message: the ones an injection may fail.
 async function occurrences(args, kind) {
   const log = path.join(tempDir('kodra-strace-'), 'log');
   const clean = await tracedRun(args, kind, ['-e', `trace=${SYSCALLS.join(',')}`, '-o', log]);
-  const lines = fs.readFileSync(log, 'utf8').split('\n').filter(Boolean);
-  // Each line is the thread id, padded with spaces, and the call.
-  const split = (line) => line.match(/^(\d+)\s+(.*)$/).slice(1);
-  const main = split(lines[0])[0];
+  const calls = mainThreadCalls(log);
   const counts = Object.fromEntries(SYSCALLS.map((name) => [name, 0]));
-  const picked = [];
-  let started = false;
   const own = [];
-  for (const line of lines) {
-    const [pid, call] = split(line);
-    if (pid !== main) continue;
-    const name = call.slice(0, call.indexOf('('));
-    if (!(name in counts)) continue;
+  const start = firstTargetCall(calls);
+  calls.forEach(({ name, call }, i) => {
+    if (!(name in counts)) return;
     counts[name] += 1;
-    if (!started && call.includes('/t"')) started = true;
-    if (started) own.push({ name, when: counts[name], message: /^write\([12],/.test(call) });
-  }
+    if (i >= start) own.push({ name, when: counts[name], message: /^write\([12],/.test(call) });
+  });
   // Past the last message the run is over and Node.js is ending the process.
   const last = own.map((o) => o.message).lastIndexOf(true);
-  for (const o of own.slice(0, last + 1)) picked.push({ name: o.name, when: o.when });
-  return { clean, picked };
+  const before = Object.fromEntries(SYSCALLS.map((name) => [name, callsBefore(calls, name)]));
+  return { clean, picked: own.slice(0, last + 1).map(({ name, when }) => ({ name, when })), before };
+}
+
+// Fails the `when`th call of `name` with `error` (counted as in the run that `before` comes
+// from) and proves that the fault fell on one of the run's own calls: when Node.js made more
+// calls of its own before the run started than in that counted run, the fault would fall on
+// one of those instead, so it is aimed again past them.
+async function injectedRun(args, kind, { name, when }, error, before) {
+  let aim = when;
+  for (let attempt = 0; attempt < 4; attempt += 1) {
+    const log = path.join(tempDir('kodra-strace-'), 'log');
+    const result = await tracedRun(args, kind,
+      ['-e', `trace=${SYSCALLS.join(',')}`, '-e', `inject=${name}:error=${error}:when=${aim}`, '-o', log]);
+    const calls = mainThreadCalls(log);
+    const injected = calls.findIndex(({ call }) => call.includes('(INJECTED)'));
+    fs.rmSync(path.dirname(log), { recursive: true, force: true });
+    if (injected < 0 || injected >= firstTargetCall(calls)) return { name, when, ...result };
+    aim = when + callsBefore(calls, name) - before[name];
+  }
+  return { name, when, status: null, stdout: '', stderr: 'the fault never fell on a call of the run', files: null, head: null };
 }
 
 async function inParallel(items, work) {
@@ -109,7 +139,7 @@ test('every failing system call of the check, the emptying and the render', { sk
   const fresh = (await tracedRun(['-y', '-m', 'npm'], 'missing', ['-e', 'trace=none'])).files;
   for (const s of scenarios) {
     await t.test(s.name, async () => {
-      const { clean, picked } = await occurrences(s.args, s.kind);
+      const { clean, picked, before } = await occurrences(s.args, s.kind);
       // The check alone makes a few calls; a render makes hundreds.
       assert.ok(picked.length >= (s.consent === false ? 3 : 100), `${picked.length} calls to fail`);
       const project = s.kind === 'full' ? [...fresh, '.git/HEAD'].sort() : fresh;
@@ -119,9 +149,7 @@ test('every failing system call of the check, the emptying and the render', { sk
         assert.equal(clean.status, 0, clean.stderr);
         assert.deepEqual(clean.files, project);
       }
-      const results = await inParallel(picked, async ({ name, when }) => ({
-        name, when, ...(await tracedRun(s.args, s.kind, ['-e', `trace=${name}`, '-e', `inject=${name}:error=EIO:when=${when}`])),
-      }));
+      const results = await inParallel(picked, (call) => injectedRun(s.args, s.kind, call, 'EIO', before));
       const broken = [];
       let stopped = 0;
       for (const r of results) {
@@ -147,12 +175,10 @@ test('every failing system call of the check, the emptying and the render', { sk
   }
   await t.test('an interrupted call is repeated', async () => {
     const s = scenarios[1];
-    const { picked } = await occurrences(s.args, s.kind);
+    const { picked, before } = await occurrences(s.args, s.kind);
     assert.ok(picked.length >= 100, `${picked.length} calls to interrupt`);
     const project = [...fresh, '.git/HEAD'].sort();
-    const results = await inParallel(picked, async ({ name, when }) => ({
-      name, when, ...(await tracedRun(s.args, s.kind, ['-e', `trace=${name}`, '-e', `inject=${name}:error=EINTR:when=${when}`])),
-    }));
+    const results = await inParallel(picked, (call) => injectedRun(s.args, s.kind, call, 'EINTR', before));
     const broken = results.filter((r) => r.status !== 0 || r.stderr !== '' || JSON.stringify(r.files) !== JSON.stringify(project))
       .map((r) => `${r.name} #${r.when}: status ${r.status}, ${JSON.stringify(r.stderr)}`);
     t.diagnostic(`${results.length} interrupted calls`);

@@ -135,6 +135,8 @@ def main():
         "kUppercase": property_points(derived, "Uppercase"),
         "kCased": property_points(derived, "Cased"),
         "kCaseIgnorable": property_points(derived, "Case_Ignorable"),
+        "kXidStart": property_points(derived, "XID_Start"),
+        "kXidContinue": property_points(derived, "XID_Continue"),
     }
     numeric = set()
     csharp_start = set()
@@ -199,7 +201,8 @@ def main():
         "",
     ]
     for name in ("kWhiteSpace", "kAlphabetic", "kUppercase", "kNumeric", "kCased",
-                 "kCaseIgnorable", "kCsharpIdentifierStart", "kCsharpIdentifierPart"):
+                 "kCaseIgnorable", "kXidStart", "kXidContinue", "kCsharpIdentifierStart",
+                 "kCsharpIdentifierPart"):
         out.append(f"constexpr CodeRange {name}[] = {{")
         emit_rows(out, [f"{{{hex_cp(a)}, {hex_cp(b)}}}," for a, b in to_ranges(tables[name])])
         out.append("};")
@@ -238,6 +241,8 @@ bool is_uppercase(char32_t c) { return in_ranges(kUppercase, c); }
 bool is_numeric(char32_t c) { return in_ranges(kNumeric, c); }
 bool is_cased(char32_t c) { return in_ranges(kCased, c); }
 bool is_case_ignorable(char32_t c) { return in_ranges(kCaseIgnorable, c); }
+bool is_xid_start(char32_t c) { return in_ranges(kXidStart, c); }
+bool is_xid_continue(char32_t c) { return in_ranges(kXidContinue, c); }
 bool is_csharp_identifier_start(char32_t c) { return in_ranges(kCsharpIdentifierStart, c); }
 bool is_csharp_identifier_part(char32_t c) { return in_ranges(kCsharpIdentifierPart, c); }
 

@@ -27,6 +27,8 @@ bool is_uppercase(char32_t c);       // Uppercase
 bool is_numeric(char32_t c);         // general category Nd, Nl or No
 bool is_cased(char32_t c);           // Cased
 bool is_case_ignorable(char32_t c);  // Case_Ignorable
+bool is_xid_start(char32_t c);       // XID_Start: what may begin an identifier
+bool is_xid_continue(char32_t c);    // XID_Continue: what may follow in one
 // What C# takes as an identifier's first character besides "_": general category L or Nl.
 bool is_csharp_identifier_start(char32_t c);
 // What C# takes after the first: categories L, Nl, Nd, Pc, Mn, Mc and Cf.

@@ -88,6 +88,10 @@ TEST(UnicodeTablesTest, PropertiesMatchIcuForEveryCodePoint) {
         << std::hex << static_cast<uint32_t>(c);
     ASSERT_EQ(is_case_ignorable(c), static_cast<bool>(u_hasBinaryProperty(u, UCHAR_CASE_IGNORABLE)))
         << std::hex << static_cast<uint32_t>(c);
+    ASSERT_EQ(is_xid_start(c), static_cast<bool>(u_hasBinaryProperty(u, UCHAR_XID_START)))
+        << std::hex << static_cast<uint32_t>(c);
+    ASSERT_EQ(is_xid_continue(c), static_cast<bool>(u_hasBinaryProperty(u, UCHAR_XID_CONTINUE)))
+        << std::hex << static_cast<uint32_t>(c);
     const uint32_t mask = U_MASK(type);
     const bool csharp_start = (mask & (U_GC_L_MASK | U_GC_NL_MASK)) != 0;
     const bool csharp_part =
@@ -112,7 +116,8 @@ TEST(UnicodeTablesTest, FullLowerMappingMatchesIcuForEveryCodePoint) {
 TEST(UnicodeTablesTest, OutOfRangeValuesHaveNoPropertiesAndMapToThemselves) {
   for (char32_t c : {char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
     EXPECT_FALSE(is_alphabetic(c) || is_white_space(c) || is_uppercase(c) || is_numeric(c) ||
-                 is_cased(c) || is_case_ignorable(c) || is_csharp_identifier_start(c) ||
+                 is_cased(c) || is_case_ignorable(c) || is_xid_start(c) || is_xid_continue(c) ||
+                 is_csharp_identifier_start(c) ||
                  is_csharp_identifier_part(c));
     char32_t lower[kMaxLowerLength];
     ASSERT_EQ(to_lower_full(c, lower), 1u);

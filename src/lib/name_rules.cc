@@ -17,6 +17,7 @@ bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_valid_package_name(std::string_view name) {
   if (name.empty() || is_ascii_digit(name.front())) return false;
   for (std::size_t pos = 0; pos < name.size();) {
+    const bool first = pos == 0;
     const Utf8Char unit = decode_utf8(name.substr(pos));
     pos += unit.length;
     if (!unit.valid) return false;
@@ -24,6 +25,9 @@ bool is_valid_package_name(std::string_view name) {
     const bool allowed =
         c == '-' || c == '_' || unicode::is_alphabetic(c) || unicode::is_numeric(c);
     if (!allowed || unicode::is_uppercase(c)) return false;
+    const bool cargo_takes = c == '_' || (first ? unicode::is_xid_start(c)
+                                                : c == '-' || unicode::is_xid_continue(c));
+    if (!cargo_takes) return false;
   }
   return true;
 }

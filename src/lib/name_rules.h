@@ -15,7 +15,9 @@ inline constexpr std::string_view kPackageNameRejection =
     "doesn't start with numbers";
 
 // Not empty, not starting with an ASCII digit, made only of alphabetic or numeric
-// characters, "-" and "_", and holding no upper-case character.
+// characters, "-" and "_", and holding no upper-case character; and, since the name is also
+// the Cargo package's, one that cargo takes: a letter (XID_Start) or "_" first, then letters,
+// digits (XID_Continue), "-" and "_".
 bool is_valid_package_name(std::string_view name);
 
 // The suggestion for a project name; it is not guaranteed to pass is_valid_package_name.

@@ -10,9 +10,8 @@ namespace {
 
 TEST(NameRulesTest, ValidPackageNames) {
   const char* valid[] = {
-      "my-app", "my_app", "app2", "über-app", "σίσυφος", "-x", "_",
-      "٣app",  // a non-ASCII digit may come first
-      "app٣",  // Arabic-Indic digit
+      "my-app", "my_app", "app2", "über-app", "σίσυφος", "_", "_x", "x-",
+      "app٣",  // Arabic-Indic digit, after the first character
       "ⅻ",     // letter number, lower-case Roman numeral
       "ǆ",     // lower-case digraph
       "ǅ",     // title case is not upper case
@@ -37,6 +36,12 @@ TEST(NameRulesTest, InvalidPackageNames) {
       "app\xFF",  // malformed UTF-8
       "\xC3",     // truncated sequence
       std::string("a\0b", 3),
+      // Cargo takes a package name only when it begins with a letter (XID_Start) or "_" and
+      // goes on with letters, digits (XID_Continue), "-" and "_".
+      "-x",
+      "٣app",  // a digit first, even one outside ASCII
+      "a½",    // a number that is no digit
+      "ⓐpp",   // alphabetic, but no identifier character
   };
   for (const std::string& name : invalid) {
     EXPECT_FALSE(is_valid_package_name(name)) << ::testing::PrintToString(name);

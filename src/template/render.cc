@@ -126,9 +126,15 @@ std::string pascal_name(const Project& project) {
 }  // namespace
 
 std::string lib_name(std::string_view package_name) {
-  std::string name(package_name);
-  for (char& c : name) {
-    if (c == '-') c = '_';
+  // Rust takes a library's name only when it is an ASCII identifier, so a letter from beyond
+  // ASCII becomes "_" like the "-": "über-app" builds as _ber_app_lib.
+  std::string name;
+  name.reserve(package_name.size() + 4);
+  for (std::size_t pos = 0; pos < package_name.size();) {
+    const Utf8Char c = decode_utf8(package_name.substr(pos));
+    const bool kept = c.valid && c.code_point < 0x80 && c.code_point != '-';
+    name += kept ? static_cast<char>(c.code_point) : '_';
+    pos += c.length;
   }
   return name + "_lib";
 }

@@ -26,7 +26,8 @@ namespace kodra {
 Status render_project(const Project& project, const Directory& into,
                       const EmbeddedAssets& store = EmbeddedAssets::templates());
 
-// `package_name` with every "-" replaced by "_", followed by "_lib".
+// `package_name` with every "-" and every character beyond ASCII replaced by "_", followed by
+// "_lib": the name of the native side's library, which Rust takes only as an ASCII identifier.
 std::string lib_name(std::string_view package_name);
 
 // `project_name` with its first character and the character after each "-" or "_"

@@ -39,6 +39,9 @@ TEST(RenderNamesTest, LibName) {
       {"kodra-app", "kodra_app_lib"},   {"a--b-", "a__b__lib"},
       {"plain", "plain_lib"},           {"", "_lib"},
       {"my_app.x-Y", "my_app.x_Y_lib"},
+      // Rust wants an ASCII identifier: each character beyond ASCII becomes one "_".
+      {"über-app", "_ber_app_lib"},     {"σίσυφος", "________lib"},
+      {"app٣", "app__lib"},
   };
   for (const Case& c : cases) EXPECT_EQ(lib_name(c.package), c.lib) << c.package;
 }

@@ -1,9 +1,12 @@
 // Names against every template: a run under --yes either refuses the name before anything is
 // written, with the message that says why, or writes a project whose JSON, TOML and XML files
-// all parse and whose Cargo package names cargo accepts. Python reads the TOML and XML.
+// all parse, whose Cargo package names cargo accepts and whose library names Rust accepts.
+// Python reads the TOML and XML.
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -157,6 +160,10 @@ const NameCase kNameCases[] = {
      "Identifier should not include a control character (U+007F)"},
     {"SuggestionWithBang", {"My App!"}, kRule},
     {"SuggestionWithPlus", {"C++"}, kRule},
+    // Package names cargo takes, and the ASCII library name Rust needs beside a Unicode one.
+    {"HyphenFirst", {"-x"}, std::nullopt},
+    {"PackageBeyondAscii", {"über-app"}, std::nullopt},
+    {"DigitBeyondAsciiFirst", {"٣app"}, kRule},
 };
 
 class RenderedNamesTest : public ::testing::TestWithParam<NameCase> {};
@@ -208,6 +215,15 @@ TEST_P(RenderedNamesTest, RefusedOrWrittenIntoFilesThatParse) {
     ASSERT_NE(package, nullptr);
     const std::string name = package->string_at("name");
     EXPECT_TRUE(cargo_accepts(name)) << name;
+    // A library that Rust names: an ASCII identifier.
+    if (const JsonValue* lib = manifest->find("lib")) {
+      const std::string lib_name = lib->string_at("name");
+      EXPECT_TRUE(!lib_name.empty() && !std::isdigit(static_cast<unsigned char>(lib_name[0])) &&
+                  std::all_of(lib_name.begin(), lib_name.end(), [](char ch) {
+                    return ch == '_' || std::isalnum(static_cast<unsigned char>(ch));
+                  }))
+          << lib_name;
+    }
   }
   EXPECT_EQ(count, cargo_files.size() - command_words);
 }
