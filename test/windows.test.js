@@ -227,6 +227,25 @@ test('every template renders the same tree as on Linux', { skip: skipReal }, () 
   assertSameTree(tree(windowsDir), expected, 'every template');
 });
 
+test('a target written as a Windows path lands where Windows puts it, and the cd line leads there', { skip: skipReal }, () => {
+  const script = windowsLauncher();
+  const top = tempDir('kodra-win-paths-');
+  const cwd = path.join(top, 'work');
+  fs.mkdirSync(cwd);
+  const cases = [
+    { target: '..\\up', dir: path.join(top, 'up'), cd: 'cd ..\\up', name: 'up' },
+    { target: `${winPath(top)}\\abs app`, dir: path.join(top, 'abs app'), cd: `cd "${winPath(top)}\\abs app"` },
+    { target: 'sub/mixed\\été', dir: path.join(cwd, 'sub', 'mixed', 'été'), cd: 'cd sub/mixed\\été', name: 'submixedété' },
+  ];
+  for (const c of cases) {
+    const result = runNodeExe([script, '-y', '-m', 'npm', '-t', 'vanilla', c.target], { cwd });
+    assert.deepEqual([result.status, text(result.stderr)], [0, ''], c.target);
+    assert.ok(text(result.stdout).includes(`\n  ${c.cd}\n`), text(result.stdout));
+    const manifest = JSON.parse(fs.readFileSync(path.join(c.dir, 'package.json'), 'utf8'));
+    if (c.name) assert.equal(manifest.name, c.name, c.target);
+  }
+});
+
 // The framed table of the report, for rows of [name, instruction].
 function frame(rows) {
   const strip = (s) => s.replace(/\x1b\[[0-9;]*m/g, '');
