@@ -20,7 +20,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { root, launcher, ESC, yellow, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
-const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runNodeExe, reg, TmuxSession } = require('./wine.js');
+const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runWine, runNodeExe, reg, TmuxSession } = require('./wine.js');
 
 const windowsBuild = path.join(root, 'build', 'prebuild-win32-x64');
 const standIn = path.join(windowsBuild, 'standin', 'create_kodra_app.node');
@@ -41,7 +41,7 @@ const text = (buffer) => buffer.toString('utf8');
 function runScript(file, code, { cwd = tempDir(), env = wineEnv(), host } = {}) {
   const script = path.join(tempDir('kodra-win-script-'), 'script.js');
   fs.writeFileSync(script, `const addon = require(${JSON.stringify(winPath(file))});\n${code}\n`);
-  const result = host ? require('./wine.js').runWine(host, [winPath(script)], { cwd, env })
+  const result = host ? runWine(host, [winPath(script)], { cwd, env })
     : runNodeExe([winPath(script)], { cwd, env });
   return { ...result, stdout: text(result.stdout), stderr: text(result.stderr) };
 }
@@ -199,11 +199,15 @@ test('help, version and a malformed option print the same bytes as on Linux', { 
     { args: ['--version'] },
     { args: ['-m', 'nope', '-v'] },
     { args: ['-m', 'pip'] },
+    // Under a host of another name, as bun.exe or deno.exe would be.
+    { args: ['--version'], host: true },
   ];
-  for (const { args, agent } of cases) {
+  const renamed = path.join(tempDir('kodra-host-'), 'kodra-host.exe');
+  fs.copyFileSync(nodeExe, renamed);
+  for (const { args, agent, host } of cases) {
     const extra = agent ? { npm_config_user_agent: agent } : {};
     const expected = linuxRun(args, { env: pinnedEnv(extra) });
-    const actual = runNodeExe([script, ...args], { env: wineEnv(extra) });
+    const actual = runWine(host ? renamed : nodeExe, [script, ...args], { env: wineEnv(extra) });
     assert.deepEqual([actual.status, text(actual.stderr)], [expected.status, text(expected.stderr)], args.join(' '));
     assert.ok(actual.stdout.equals(expected.stdout), `${args.join(' ')}: ${JSON.stringify(text(actual.stdout))}`);
   }
