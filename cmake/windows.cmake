@@ -41,8 +41,11 @@ if(WIN32)
               "${CMAKE_SOURCE_DIR}/src/base/utf8.cc")
   target_include_directories(kodra_windows_units PUBLIC "${CMAKE_SOURCE_DIR}/src")
 
+  # The stand-in also carries the core's process runner with what it needs.
   add_library(create_kodra_app_standin MODULE EXCLUDE_FROM_ALL src/lib/binding.cc
-              test/windows/standin_run.cc)
+              test/windows/standin_run.cc
+              src/base/process_win.cc src/base/environment_win.cc src/base/interrupt_gate.cc
+              src/base/win32_win.cc src/base/error.cc src/base/error_win.cc)
   set_target_properties(create_kodra_app_standin PROPERTIES
     PREFIX "" SUFFIX ".node" OUTPUT_NAME create_kodra_app
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/standin")

@@ -156,6 +156,38 @@ test('programs are found through PATH and PATHEXT and get their arguments as giv
   ].join('\n'));
 });
 
+test('the process runner keeps 64 KiB, ends at its time limit, and leaves nothing of a probe running', { skip: skipStandIn }, () => {
+  const bin = fakeToolDir(path.join(tempDir('kodra-win-probe-'), 'bin'), {
+    rustc: { status: 0, out: 'rustc 1.80.0 (fake)\n' },
+    big: { status: 3, out: 'x'.repeat(100_000) },
+    hang: { status: 'hang', out: 'started\n' },
+    spawner: { status: 'spawn', out: 'lingerer' },
+    lingerer: { status: 'hang' },
+    // A batch file runs in cmd.exe, which waits for its own child.
+    looping: { batch: ['@"%~dp0hang.exe"'] },
+  });
+  const calls = [
+    ['probe', '20000', 'rustc', '-V'],
+    ['probe', '20000', 'big'],
+    ['probe', '1000', 'hang'], ['left', 'hang'],
+    ['probe', '1000', 'looping'], ['left', 'hang'],
+    ['probe', '20000', 'spawner'], ['left', 'lingerer'],
+    ['probe', '20000', 'nothing'],
+  ];
+  const result = runScript(standIn, `for (const args of ${JSON.stringify(calls)}) addon.run(args);`,
+    { env: wineEnv({ WINEPATH: winPath(bin) }) });
+  assert.equal(result.status, 0, result.stderr);
+  assert.equal(result.stdout, [
+    'exited 0, 20 bytes: rustc 1.80.0 (fake)\n',
+    'exited 3, 65536 bytes',
+    'timed out', 'hang left: 0',
+    'timed out', 'hang left: 0',
+    'exited 0, 0 bytes: ', 'lingerer left: 0',
+    'not started',
+    '',
+  ].join('\n'));
+});
+
 test('threads, exceptions and zlib work inside the module', { skip: skipStandIn }, () => {
   const result = runScript(standIn, `addon.run(['runtime']);`);
   assert.deepEqual([result.status, result.stdout], [0, 'threads 40000, thrown across frames, crc32 23e77f52\n']);
