@@ -10,7 +10,9 @@
 // does; and read-only entries are removed like others. Where Linux names errno's errors
 // below, Windows gives its own: ERROR_DIRECTORY ("The directory name is invalid.") for a
 // file or link where a directory belongs, ERROR_STOPPED_ON_SYMLINK for a link where a file
-// is written, ERROR_ALREADY_EXISTS for create_directories.
+// is written, ERROR_ALREADY_EXISTS for create_directories. Windows keeps no locks on
+// directories: lock_exclusive takes a mutex named after the directory's volume and file
+// index, seen by every run in the same session.
 #pragma once
 
 #include <memory>
