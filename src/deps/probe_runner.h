@@ -1,13 +1,18 @@
-// Where tool probes start their programs. The system runner starts real processes through
-// run_process, searching the PATH it was given; tests may hand the probes any runner.
+// Where tool probes start their programs and read what the system records of its
+// installations. The system runner starts real processes through run_process, searching
+// the PATH it was given, and reads the registry and the environment of this process; tests
+// may hand the probes any runner.
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "base/environment.h"
 #include "base/process.h"
+#include "base/registry.h"
 
 namespace kodra {
 
@@ -15,6 +20,13 @@ class ProbeRunner {
  public:
   virtual ~ProbeRunner() = default;
   virtual ProcessOutcome run(std::string_view program, std::span<const std::string_view> args) = 0;
+  // Whether run would find `program` to start; nothing is started.
+  virtual bool can_start(std::string_view program) = 0;
+  // A string value of the registry (base/registry.h); never anything off Windows.
+  virtual std::optional<std::string> registry_string(RegistryView view, std::string_view key,
+                                                     std::string_view name) = 0;
+  // A variable of the environment that the programs run in.
+  virtual std::optional<std::string> environment_variable(const std::string& name) = 0;
 };
 
 class SystemProbeRunner final : public ProbeRunner {
@@ -31,6 +43,16 @@ class SystemProbeRunner final : public ProbeRunner {
 
   ProcessOutcome run(std::string_view program, std::span<const std::string_view> args) override {
     return run_process(program, args, search_path_, time_limit_);
+  }
+  bool can_start(std::string_view program) override {
+    return kodra::can_start(program, search_path_);
+  }
+  std::optional<std::string> registry_string(RegistryView view, std::string_view key,
+                                             std::string_view name) override {
+    return kodra::registry_string(view, key, name);
+  }
+  std::optional<std::string> environment_variable(const std::string& name) override {
+    return kodra::environment_variable(name);
   }
 
  private:

@@ -35,7 +35,7 @@ Status clear_open_directory(Directory& dir) {
       // none of it is part of the directory being emptied.
       Result<bool> mounted = (*child)->is_mount_below(dir);
       if (!mounted) return fail(std::move(mounted.error()));
-      if (*mounted) return fail(Error::from_errno(EBUSY));
+      if (*mounted) return fail(mount_point_error());
       Status cleared = clear_open_directory(**child);
       if (!cleared) return cleared;
       child->reset();
