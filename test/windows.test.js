@@ -443,6 +443,18 @@ test('emptying keeps .git, removes read-only files, and never reaches outside', 
   }
 });
 
+test('without a console a question fails as it does on Linux without a terminal', { skip: skipReal }, () => {
+  // Standard input from /dev/null and standard error in a file: no console mode anywhere,
+  // and no console device to fall back on.
+  const script = windowsLauncher();
+  for (const args of [[], ['app']]) {
+    const expected = linuxRun(args);
+    const actual = runNodeExe([script, ...args]);
+    assert.deepEqual([actual.status, text(actual.stderr), text(actual.stdout)],
+      [expected.status, text(expected.stderr), text(expected.stdout)], args.join(' '));
+  }
+});
+
 // `keys` driven through a tmux session that runs `command` in `cwd` (`env` adds to Wine's
 // environment); the shell notes the status and the terminal's mode before and after in
 // files. Resolves to what happened.
