@@ -532,17 +532,23 @@ test('a typed non-ASCII name and a template chosen with the arrow keys make the 
 test('keys as a console with virtual-terminal input sends them, on standard input or the console device', { skip: skipReal }, async () => {
   // Wine's console turns the terminal's keys into key codes and Ctrl-C into an event; a
   // program on the same console types the records a Windows console with virtual-terminal
-  // input delivers instead: characters only, Down as ESC [ B, Ctrl-C as U+0003.
-  const dir = tempDir('kodra-win-typist-');
-  fs.writeFileSync(path.join(dir, 'keys'), 'café\r\r\x1b[B\r\x03');
-  fs.writeFileSync(path.join(dir, 'typist.js'), [
-    `require('node:child_process').spawn(${JSON.stringify(winPath(typist))}, [${JSON.stringify(winPath(path.join(dir, 'keys')))}], { stdio: 'ignore' });`,
-    // A host that handles SIGINT itself ends with 9; Ctrl-C as a key must end the run as
-    // the add-on's handler does.
-    "process.on('SIGINT', () => process.exit(9));",
-  ].join('\n'));
-  // With standard input elsewhere the prompts read the console's input device (CONIN$).
-  for (const redirect of ['', ' </dev/null']) {
+  // input delivers instead: characters only (a surrogate pair as two), Down as ESC [ B,
+  // Ctrl-C as U+0003.
+  const cases = [
+    // A name that is no package name, so a package name follows; Rust's first template.
+    { redirect: '', keys: 'caf😀\rcafe\r\r\x1b[B\r\r', written: ['caf😀'] },
+    // With standard input elsewhere the prompts read the console's input device (CONIN$).
+    { redirect: ' </dev/null', keys: 'café\r\r\x1b[B\r\x03', written: [] },
+  ];
+  for (const { redirect, keys, written } of cases) {
+    const dir = tempDir('kodra-win-typist-');
+    fs.writeFileSync(path.join(dir, 'keys'), keys);
+    fs.writeFileSync(path.join(dir, 'typist.js'), [
+      `require('node:child_process').spawn(${JSON.stringify(winPath(typist))}, [${JSON.stringify(winPath(path.join(dir, 'keys')))}], { stdio: 'ignore' });`,
+      // A host that handles SIGINT itself ends with 9; Ctrl-C as a key must end the run as
+      // the add-on's handler does.
+      "process.on('SIGINT', () => process.exit(9));",
+    ].join('\n'));
     const cwd = tempDir('kodra-win-console-');
     const command = `wine ${nodeExe} -r '${winPath(path.join(dir, 'typist.js'))}' '${windowsLauncher()}'${redirect}`;
     const { screen, status, modeKept } = await consoleSession(command, cwd, async (session) => {
@@ -551,8 +557,13 @@ test('keys as a console with virtual-terminal input sends them, on standard inpu
     });
     assert.equal(status, '0\n', `${redirect}: ${screen}`);
     assert.ok(modeKept, `${redirect}: the terminal mode is restored`);
-    assert.ok(screen.includes('com.café.app'), `${redirect}: ${screen}`);
-    assert.deepEqual(fs.readdirSync(cwd), [], `${redirect}: nothing is written after Ctrl-C`);
+    // The project's directory bears the name typed.
+    assert.deepEqual(fs.readdirSync(cwd), written, `${redirect}: ${screen}`);
+    if (written.length === 0) continue;
+    const config = JSON.parse(fs.readFileSync(path.join(cwd, written[0], 'src-kodra', 'kodra.conf.json'), 'utf8'));
+    assert.deepEqual([config.productName, config.identifier], ['cafe', 'com.cafe.app']);
+    const project = listFiles(path.join(cwd, written[0]));
+    assert.ok(project.includes('src/main.js') && !project.includes('package.json'), 'Rust with its first template');
   }
 });
 
