@@ -4,16 +4,19 @@
 // The build itself, with a stand-in core behind the real binding (test/windows/
 // standin_run.cc): what the module imports and exports, that it loads under node.exe and
 // under any other name of the host, the binding's JavaScript errors, ending the process,
-// and the pure Windows units meeting the real system: its error texts, the PATH/PATHEXT
-// search and command lines read back by the C runtime of a started program and by cmd.exe.
+// the pure Windows units meeting the real system: its error texts, the PATH/PATHEXT
+// search and command lines read back by the C runtime of a started program and by cmd.exe;
+// and the core's process runner: its output cap, its time limit and the job that ends
+// whatever a probe started.
 //
-// The real add-on, once it is built (KODRA_WINDOWS_ADDON): help, version and an error byte
-// for byte against the Linux build; every template rendered into a tree equal to the Linux
-// one; the report with fake tools for the Windows rows; emptying a directory with .git, a
-// read-only file and a link that leads outside; and interactive sessions in tmux, with the
-// keys that Wine's console makes of the terminal's and with the records that a console with
-// virtual-terminal input delivers, typed by a program on the same console
-// (test/windows/console_typist.cc).
+// The real add-on, as the package ships it (KODRA_WINDOWS_ADDON): help, version and an error
+// byte for byte against the Linux build, under node.exe and a host of another name; every
+// template rendered into a tree equal to the Linux one; targets written as Windows paths;
+// the report with fake tools for the Windows rows; emptying a directory with .git, a
+// read-only file and a link that leads outside; a question without a console; and
+// interactive sessions in tmux, with the keys that Wine's console makes of the terminal's
+// and with the records that a console with virtual-terminal input delivers, typed by a
+// program on the same console (test/windows/console_typist.cc).
 //
 // Wine cannot show everything real Windows does (see the README's development notes), and
 // its own texts differ from Windows' English: nothing here expects a Windows message text.

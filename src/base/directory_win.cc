@@ -72,9 +72,11 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 Opened open_below(HANDLE at, std::string_view name, ACCESS_MASK access, ULONG disposition,
                   ULONG options) {
   const NtCalls& nt = nt_calls();
-  if (nt.create_file == nullptr || nt.to_error == nullptr) return std::unexpected(ERROR_PROC_NOT_FOUND);
+  if (nt.create_file == nullptr || nt.to_error == nullptr)
+    return std::unexpected(ERROR_PROC_NOT_FOUND);
   std::wstring wide_name = win32::wide(name);
-  if (wide_name.size() * sizeof(wchar_t) > 0xFFFE) return std::unexpected(ERROR_FILENAME_EXCED_RANGE);
+  if (wide_name.size() * sizeof(wchar_t) > 0xFFFE)
+    return std::unexpected(ERROR_FILENAME_EXCED_RANGE);
   UNICODE_STRING object_name;
   object_name.Length = static_cast<USHORT>(wide_name.size() * sizeof(wchar_t));
   object_name.MaximumLength = object_name.Length;
@@ -84,12 +86,11 @@ Opened open_below(HANDLE at, std::string_view name, ACCESS_MASK access, ULONG di
   InitializeObjectAttributes(&attributes, &object_name, OBJ_CASE_INSENSITIVE, at, nullptr);
   IO_STATUS_BLOCK io{};
   HANDLE handle = nullptr;
-  const NTSTATUS status =
-      nt.create_file(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
-                     FILE_ATTRIBUTE_NORMAL, kShareAll, disposition,
-                     options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
-                         FILE_OPEN_REPARSE_POINT,
-                     nullptr, 0);
+  const NTSTATUS status = nt.create_file(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
+                                         FILE_ATTRIBUTE_NORMAL, kShareAll, disposition,
+                                         options | FILE_SYNCHRONOUS_IO_NONALERT |
+                                             FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT,
+                                         nullptr, 0);
   if (!NT_SUCCESS(status)) return std::unexpected(static_cast<DWORD>(nt.to_error(status)));
   return UniqueHandle(handle);
 }
@@ -156,9 +157,8 @@ Opened open_directory_path(const std::string& path, FinalLink final_link) {
 // else in its place fails with "The directory name is invalid." (ERROR_DIRECTORY), as a
 // file there does.
 Result<UniqueHandle> open_directory_below(HANDLE at, std::string_view name, bool create) {
-  Result<UniqueHandle> child = as_result(open_below(at, name, kDirectoryAccess,
-                                                    create ? FILE_OPEN_IF : FILE_OPEN,
-                                                    FILE_DIRECTORY_FILE));
+  Result<UniqueHandle> child = as_result(open_below(
+      at, name, kDirectoryAccess, create ? FILE_OPEN_IF : FILE_OPEN, FILE_DIRECTORY_FILE));
   if (!child) return fail(std::move(child.error()));
   Result<Attributes> attributes = attributes_of(child->get());
   if (!attributes) return fail(std::move(attributes.error()));
@@ -291,7 +291,8 @@ Status Directory::write_file(std::string_view name, WriteMode mode,
     --separator;
   }
   if (separator > 0) {
-    for (std::string_view part : named_components(name.substr(0, separator), HostSystem::kWindows)) {
+    for (std::string_view part :
+         named_components(name.substr(0, separator), HostSystem::kWindows)) {
       Result<Directory> next = (inner ? *inner : *this).enter(std::string(part));
       if (!next) return fail(std::move(next.error()));
       inner = std::move(*next);
@@ -299,8 +300,8 @@ Status Directory::write_file(std::string_view name, WriteMode mode,
     name.remove_prefix(separator);
   }
   // Appending asks only for appending, so that every write lands at the end.
-  const ACCESS_MASK access = FILE_READ_ATTRIBUTES |
-                             (mode == WriteMode::kTruncate ? FILE_WRITE_DATA : FILE_APPEND_DATA);
+  const ACCESS_MASK access =
+      FILE_READ_ATTRIBUTES | (mode == WriteMode::kTruncate ? FILE_WRITE_DATA : FILE_APPEND_DATA);
   Result<UniqueHandle> file =
       as_result(open_named((inner ? *inner : *this).handle_->get(), std::string(name), access,
                            FILE_OPEN_IF, FILE_NON_DIRECTORY_FILE));
@@ -327,8 +328,9 @@ Result<std::optional<DirEntry>> Directory::next() {
     if (!handle.batch_left) {
       const FILE_INFO_BY_HANDLE_CLASS kind =
           handle.restart ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo;
-      if (!GetFileInformationByHandleEx(handle.get(), kind, handle.batch.data(),
-                                        static_cast<DWORD>(handle.batch.size() * sizeof(std::uint64_t)))) {
+      if (!GetFileInformationByHandleEx(
+              handle.get(), kind, handle.batch.data(),
+              static_cast<DWORD>(handle.batch.size() * sizeof(std::uint64_t)))) {
         if (GetLastError() != ERROR_NO_MORE_FILES) return win32::last_error();
         handle.ended = true;
         break;
@@ -382,7 +384,8 @@ Result<bool> Directory::is_mount_below(const Directory& parent) const {
 }
 
 Status Directory::remove_file(const std::string& name) const {
-  Result<UniqueHandle> entry = as_result(open_named(handle_->get(), name, kRemoveAccess, FILE_OPEN, 0));
+  Result<UniqueHandle> entry =
+      as_result(open_named(handle_->get(), name, kRemoveAccess, FILE_OPEN, 0));
   if (!entry) return fail(std::move(entry.error()));
   Result<Attributes> attributes = attributes_of(entry->get());
   if (!attributes) return fail(std::move(attributes.error()));

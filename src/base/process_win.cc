@@ -37,7 +37,8 @@ std::optional<windows::FoundProgram> find(std::string_view program, std::string_
 
 // The command processor that runs batch files: %ComSpec%, else the system's own.
 std::string command_processor() {
-  if (std::optional<std::string> comspec = environment_variable("ComSpec"); comspec && !comspec->empty()) {
+  if (std::optional<std::string> comspec = environment_variable("ComSpec");
+      comspec && !comspec->empty()) {
     return *comspec;
   }
   wchar_t system[MAX_PATH];
@@ -114,8 +115,8 @@ bool make_pipe(Stream& stream, UniqueHandle& child_end) {
                             std::to_wstring(counter++);
   stream.pipe = UniqueHandle(CreateNamedPipeW(
       name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
-      64 * 1024, 0, nullptr));
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 64 * 1024,
+      0, nullptr));
   if (!stream.pipe.valid()) return false;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   child_end = UniqueHandle(
@@ -131,7 +132,8 @@ bool make_pipe(Stream& stream, UniqueHandle& child_end) {
 class Child {
  public:
   // Must be made under the gate, right after the process was made.
-  Child(UniqueHandle process, UniqueHandle job) : process_(std::move(process)), job_(std::move(job)) {
+  Child(UniqueHandle process, UniqueHandle job)
+      : process_(std::move(process)), job_(std::move(job)) {
     g_running_job = job_.get();
   }
   Child(const Child&) = delete;
@@ -183,9 +185,8 @@ std::unique_ptr<Child> spawn(const std::string& application, const std::string& 
   std::vector<std::uint64_t> list_storage(list_size / sizeof(std::uint64_t) + 1);
   auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list_storage.data());
   bool have_list = InitializeProcThreadAttributeList(list, 1, 0, &list_size) != 0;
-  if (have_list &&
-      !UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                 sizeof inherited, nullptr, nullptr)) {
+  if (have_list && !UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                              sizeof inherited, nullptr, nullptr)) {
     DeleteProcThreadAttributeList(list);
     have_list = false;
   }
@@ -240,8 +241,8 @@ bool drain_until_exit(const Child& child, Stream& out, Stream& err, Clock::time_
         waits[count++] = stream->event.get();
       }
     }
-    const DWORD woke = WaitForMultipleObjects(
-        count, waits, FALSE, static_cast<DWORD>(remaining(deadline).count()));
+    const DWORD woke = WaitForMultipleObjects(count, waits, FALSE,
+                                              static_cast<DWORD>(remaining(deadline).count()));
     if (woke == WAIT_OBJECT_0) return true;
     if (woke > WAIT_OBJECT_0 && woke < WAIT_OBJECT_0 + count) {
       owners[woke - WAIT_OBJECT_0]->complete(false);

@@ -1,5 +1,4 @@
 #include "base/registry.h"
-
 #include "base/win32.h"
 
 namespace kodra {
@@ -18,8 +17,8 @@ std::optional<std::string> registry_string(RegistryView view, std::string_view k
   for (int round = 0; round < 4 && !value; ++round) {
     DWORD size = 0;
     // RegGetValueW ends the text with a NUL, which a stored value may lack.
-    LSTATUS status = RegGetValueW(opened, nullptr, value_name.c_str(), RRF_RT_REG_SZ, nullptr,
-                                  nullptr, &size);
+    LSTATUS status =
+        RegGetValueW(opened, nullptr, value_name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &size);
     if (status != ERROR_SUCCESS) break;
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(text.size() * sizeof(wchar_t));

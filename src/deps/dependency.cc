@@ -92,8 +92,8 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui
                   [facts] { return facts.webkit && facts.rsvg; }, !on_linux || any_library});
   rows.push_back({"webkit2gtk", linux_prerequisites, [facts] { return facts.webkit; },
                   !on_linux || !any_library});
-  rows.push_back({"rsvg2", linux_prerequisites, [facts] { return facts.rsvg; },
-                  !on_linux || !any_library});
+  rows.push_back(
+      {"rsvg2", linux_prerequisites, [facts] { return facts.rsvg; }, !on_linux || !any_library});
   // What Windows needs in their place: the web view and the compiler that Rust links with.
   rows.push_back({"WebView2", windows_prerequisites, [probe] { return webview2_installed(*probe); },
                   on_linux});

@@ -257,19 +257,46 @@ TEST(MissingDependenciesTest, WindowsAsksForWebView2AndTheBuildToolsInsteadOfLib
   };
   const Exited found{.code = 0, .stdout_bytes = "C:\\BuildTools\r\n"};
   const Case cases[] = {
-      {"nothing registered or installed", std::nullopt, std::nullopt, "C:\\Program Files (x86)",
-       std::nullopt, false, {"WebView2", "Microsoft C++ Build Tools"},
+      {"nothing registered or installed",
+       std::nullopt,
+       std::nullopt,
+       "C:\\Program Files (x86)",
+       std::nullopt,
+       false,
+       {"WebView2", "Microsoft C++ Build Tools"},
        {machine, user, vswhere, cl}},
-      {"the machine's runtime, vswhere's installation", "120.0.2210.91", std::nullopt,
-       "C:\\Program Files (x86)", found, false, {}, {machine, vswhere}},
-      {"the user's runtime after a broken machine-wide one, cl on PATH", "0.0.0.0",
-       "121.0.2277.83", "C:\\Program Files (x86)\\", Exited{.code = 0, .stdout_bytes = " \r\n"},
-       true, {}, {machine, user, vswhere, cl}},
-      {"registrations that name nothing, vswhere failing", "", "0.0.0.0",
-       "C:\\Program Files (x86)", Exited{.code = 87, .stdout_bytes = "C:\\BuildTools\r\n"}, false,
-       {"WebView2", "Microsoft C++ Build Tools"}, {machine, user, vswhere, cl}},
-      {"no Program Files (x86), cl on PATH", std::nullopt, "120.0.2210.91", std::nullopt, found,
-       true, {}, {machine, user, cl}},
+      {"the machine's runtime, vswhere's installation",
+       "120.0.2210.91",
+       std::nullopt,
+       "C:\\Program Files (x86)",
+       found,
+       false,
+       {},
+       {machine, vswhere}},
+      {"the user's runtime after a broken machine-wide one, cl on PATH",
+       "0.0.0.0",
+       "121.0.2277.83",
+       "C:\\Program Files (x86)\\",
+       Exited{.code = 0, .stdout_bytes = " \r\n"},
+       true,
+       {},
+       {machine, user, vswhere, cl}},
+      {"registrations that name nothing, vswhere failing",
+       "",
+       "0.0.0.0",
+       "C:\\Program Files (x86)",
+       Exited{.code = 87, .stdout_bytes = "C:\\BuildTools\r\n"},
+       false,
+       {"WebView2", "Microsoft C++ Build Tools"},
+       {machine, user, vswhere, cl}},
+      {"no Program Files (x86), cl on PATH",
+       std::nullopt,
+       "120.0.2210.91",
+       std::nullopt,
+       found,
+       true,
+       {},
+       {machine, user, cl}},
   };
   for (const Case& c : cases) {
     ScriptedRunner runner;
@@ -301,10 +328,9 @@ TEST(MissingDependenciesTest, TheWindowsRowsStandWhereTheLibrariesStandOnLinux) 
     ScriptedRunner runner;  // nothing at all
     std::vector<Dependency> missing = missing_dependencies(
         PackageManager::kCargo, Template::kBlazor, version, runner, HostSystem::kWindows);
-    ASSERT_EQ(names_of(missing),
-              (Names{"Rust", "WebView2", "Microsoft C++ Build Tools", ".NET"}));
-    const std::string page = "Visit " + blue_bold + std::string(prerequisites_page(version)) +
-                             "#windows" + reset;
+    ASSERT_EQ(names_of(missing), (Names{"Rust", "WebView2", "Microsoft C++ Build Tools", ".NET"}));
+    const std::string page =
+        "Visit " + blue_bold + std::string(prerequisites_page(version)) + "#windows" + reset;
     EXPECT_EQ(missing[1].instruction, page);
     EXPECT_EQ(missing[2].instruction, page);
   }

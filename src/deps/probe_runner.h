@@ -38,7 +38,8 @@ class SystemProbeRunner final : public ProbeRunner {
                              std::chrono::milliseconds time_limit = kDefaultTimeLimit)
       : search_path_(std::move(search_path)), time_limit_(time_limit) {}
 
-  // Searches the PATH of this process (as execvp does, "/bin:/usr/bin" when it is unset).
+  // Searches the PATH of this process (search_path_of_this_process: as execvp does,
+  // "/bin:/usr/bin" when it is unset; on Windows nothing then).
   static SystemProbeRunner from_environment();
 
   ProcessOutcome run(std::string_view program, std::span<const std::string_view> args) override {

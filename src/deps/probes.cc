@@ -60,8 +60,8 @@ bool cpp_build_tools_installed(ProbeRunner& runner) {
     vswhere += windows::kVswhereLocation;
     ProcessOutcome outcome = runner.run(vswhere, windows::kVswhereArguments);
     const Exited* exited = std::get_if<Exited>(&outcome);
-    if (exited != nullptr && windows::vswhere_found_installation(static_cast<std::uint32_t>(exited->code),
-                                                                 exited->stdout_bytes)) {
+    if (exited != nullptr && windows::vswhere_found_installation(
+                                 static_cast<std::uint32_t>(exited->code), exited->stdout_bytes)) {
       return true;
     }
   }
