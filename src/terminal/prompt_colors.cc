@@ -36,8 +36,8 @@ bool prompt_colors_enabled() {
   static std::once_flag once;
   static bool enabled = false;
   std::call_once(once, [] {
-    enabled = decide_prompt_colors(tty::is_terminal(tty::standard_error()), process_env(),
-                                   host_system());
+    enabled =
+        decide_prompt_colors(tty::is_terminal(tty::standard_error()), process_env(), host_system());
   });
   return enabled;
 }

@@ -55,9 +55,9 @@ void close_terminal(Terminal terminal) { ::CloseHandle(handle_of(terminal)); }
 
 Result<OpenedTerminal> open_controlling_terminal() {
   // Not inherited by the probes; shared, since the console belongs to every process on it.
-  HANDLE console = ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                 nullptr);
+  HANDLE console =
+      ::CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
   if (console == INVALID_HANDLE_VALUE) return win32::last_error();
   return OpenedTerminal(terminal_of(console));
 }

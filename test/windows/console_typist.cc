@@ -16,11 +16,13 @@ namespace {
 
 std::string read_file(const wchar_t* path) {
   std::string bytes;
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   char buffer[4096];
   DWORD count = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0) bytes.append(buffer, count);
+  while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
+    bytes.append(buffer, count);
   CloseHandle(file);
   return bytes;
 }
@@ -44,8 +46,9 @@ INPUT_RECORD key_record(char16_t unit, bool pressed) {
 int wmain(int argc, wchar_t** argv) {
   if (argc != 2) return 2;
   const std::u16string units = kodra::windows::to_utf16(read_file(argv[1]));
-  HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE console =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (console == INVALID_HANDLE_VALUE) return 1;
   for (int waited = 0;; waited += 10) {
     DWORD mode = 0;
