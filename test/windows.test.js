@@ -458,26 +458,69 @@ test('without a console a question fails as it does on Linux without a terminal'
   }
 });
 
-// `keys` driven through a tmux session that runs `command` in `cwd` (`env` adds to Wine's
-// environment); the shell notes the status and the terminal's mode before and after in
-// files. Resolves to what happened.
-async function consoleSession(command, cwd, keys, env = {}) {
+// A program on the console (test/windows/console_typist.cc) that types `keys` once a prompt
+// holds the console in raw mode, and notes the console's input mode before the run and after
+// it. node.exe takes `preload` with -r; it starts the typist and lets the run go on once the
+// mode before is noted. The preload also makes the host listen for SIGINT itself, ending
+// with 9, so that a status of 0 after Ctrl-C shows the add-on's ending came first.
+function consoleTypist(keys) {
+  const dir = tempDir('kodra-win-typist-');
+  const [keysFile, report] = [path.join(dir, 'keys'), path.join(dir, 'modes')];
+  fs.writeFileSync(keysFile, keys);
+  const preload = path.join(dir, 'typist.js');
+  fs.writeFileSync(preload, [
+    "const fs = require('node:fs');",
+    `const report = ${JSON.stringify(winPath(report))};`,
+    `require('node:child_process').spawn(${JSON.stringify(winPath(typist))}, [${JSON.stringify(winPath(keysFile))}, report, String(process.pid)], { stdio: 'ignore', detached: true }).unref();`,
+    'const until = Date.now() + 30000;',
+    'while (!fs.existsSync(report) && Date.now() < until) Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 10);',
+    "process.on('SIGINT', () => process.exit(9));",
+  ].join('\n'));
+  return {
+    preload: winPath(preload),
+    // The console's input modes before and after the run, in hex.
+    async modes() {
+      const until = Date.now() + 30_000;
+      for (;;) {
+        const words = fs.existsSync(report) ? fs.readFileSync(report, 'utf8').split(' ') : [];
+        if (words.length === 2 || Date.now() > until) return words;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    },
+  };
+}
+
+// The launcher in node.exe on a console in tmux, in `cwd`, with `args` (shell words) and
+// `redirect`, while `drive` presses keys; `typed` goes to a typist (consoleTypist), null
+// for none; `env` adds to Wine's environment. The shell notes the status and the
+// terminal's mode before and after in files. Resolves to the screen, the status, and
+// whether the terminal's mode and the console's input mode were put back.
+async function consoleRun({ cwd, args = '', redirect = '', typed = '', env = {} }, drive) {
+  const typist = typed === null ? null : consoleTypist(typed);
+  const preload = typist ? `-r '${typist.preload}' ` : '';
   const marks = tempDir('kodra-win-marks-');
   const session = new TmuxSession([
     // Ctrl-C reaches the whole foreground group, this shell too, which must live on to
     // note the status and the mode afterwards.
     "trap 'true' INT",
     `stty -g > ${marks}/before`,
-    command,
+    `wine ${nodeExe} ${preload}'${windowsLauncher()}' ${args}${redirect}`,
     `echo $? > ${marks}/status`,
     `stty -g > ${marks}/after`,
   ].join('\n'), { cwd, env: wineEnv({ PATH: `${tempDir('kodra-nopath-')}:${process.env.PATH}`, ...env }) });
   try {
-    await keys(session);
+    await drive(session);
     const until = Date.now() + 60_000;
     while (!fs.existsSync(path.join(marks, 'after')) && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
     const read = (name) => fs.readFileSync(path.join(marks, name), 'utf8');
-    return { screen: session.screen(), status: read('status'), modeKept: read('after') === read('before') };
+    const result = { screen: session.screen(), status: read('status'), modeKept: read('after') === read('before') };
+    if (typist) {
+      const [before, after] = await typist.modes();
+      // Line input on before the run: the mode was noted before any prompt changed it.
+      const ENABLE_LINE_INPUT = 0x2;
+      result.consoleModeKept = (parseInt(before, 16) & ENABLE_LINE_INPUT) !== 0 && after === before;
+    }
+    return result;
   } finally {
     session.close();
   }
@@ -496,11 +539,7 @@ test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-
   const cwd = tempDir('kodra-win-console-');
   fs.mkdirSync(path.join(cwd, 'app'));
   fs.writeFileSync(path.join(cwd, 'app', 'old.txt'), 'old');
-  // A host that handles SIGINT itself ends with 9; the add-on's ending must come first.
-  const listener = path.join(tempDir('kodra-win-listener-'), 'listener.js');
-  fs.writeFileSync(listener, "process.on('SIGINT', () => process.exit(9));\n");
-  const command = `wine ${nodeExe} -r '${winPath(listener)}' '${windowsLauncher()}'`;
-  const { screen, status, modeKept } = await consoleSession(command, cwd, async (session) => {
+  const { screen, status, modeKept, consoleModeKept } = await consoleRun({ cwd }, async (session) => {
     await answerName(session, 'app');
     await session.waitFor('app directory is not empty, do you want to overwrite?');
     session.type('y');
@@ -509,6 +548,7 @@ test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-
   });
   assert.equal(status, '0\n', screen);
   assert.ok(modeKept, 'the terminal mode is restored');
+  assert.ok(consoleModeKept, "the console's input mode is put back");
   assert.ok(!screen.includes('error'), screen);
   assert.match(screen, /✔ .*Project name.* · app/);
   // The overwrite was confirmed, but Ctrl-C came before anything was emptied or written.
@@ -519,7 +559,7 @@ test('a typed non-ASCII name and a template chosen with the arrow keys make the 
   const reference = tempDir('kodra-win-reference-');
   assert.equal(linuxRun(['-y', '-m', 'cargo', '-t', 'yew', 'café'], { cwd: reference }).status, 0);
   const cwd = tempDir('kodra-win-console-');
-  const { screen, status, modeKept } = await consoleSession(`wine ${nodeExe} '${windowsLauncher()}'`, cwd, async (session) => {
+  const { screen, status, modeKept, consoleModeKept } = await consoleRun({ cwd }, async (session) => {
     await answerName(session, 'café');
     // The first language is not Rust, nor the first Rust template Yew.
     await session.waitFor('Choose which language to use for your frontend');
@@ -529,14 +569,14 @@ test('a typed non-ASCII name and a template chosen with the arrow keys make the 
   });
   assert.equal(status, '0\n', screen);
   assert.ok(modeKept, 'the terminal mode is restored');
+  assert.ok(consoleModeKept, "the console's input mode is put back after every question");
   assertSameTree(tree(path.join(cwd, 'café')), tree(path.join(reference, 'café')), 'café');
 });
 
 test('keys as a console with virtual-terminal input sends them, on standard input or the console device', { skip: skipReal }, async () => {
-  // Wine's console turns the terminal's keys into key codes and Ctrl-C into an event; a
-  // program on the same console types the records a Windows console with virtual-terminal
-  // input delivers instead: characters only (a surrogate pair as two), Down as ESC [ B,
-  // Ctrl-C as U+0003.
+  // Wine's console turns the terminal's keys into key codes and Ctrl-C into an event; the
+  // typist writes the records a Windows console with virtual-terminal input delivers
+  // instead: characters only (a surrogate pair as two), Down as ESC [ B, Ctrl-C as U+0003.
   const cases = [
     // A name that is no package name, so a package name follows; Rust's first template.
     { redirect: '', keys: 'caf😀\rcafe\r\r\x1b[B\r\r', written: ['caf😀'] },
@@ -544,22 +584,14 @@ test('keys as a console with virtual-terminal input sends them, on standard inpu
     { redirect: ' </dev/null', keys: 'café\r\r\x1b[B\r\x03', written: [] },
   ];
   for (const { redirect, keys, written } of cases) {
-    const dir = tempDir('kodra-win-typist-');
-    fs.writeFileSync(path.join(dir, 'keys'), keys);
-    fs.writeFileSync(path.join(dir, 'typist.js'), [
-      `require('node:child_process').spawn(${JSON.stringify(winPath(typist))}, [${JSON.stringify(winPath(path.join(dir, 'keys')))}], { stdio: 'ignore' });`,
-      // A host that handles SIGINT itself ends with 9; Ctrl-C as a key must end the run as
-      // the add-on's handler does.
-      "process.on('SIGINT', () => process.exit(9));",
-    ].join('\n'));
     const cwd = tempDir('kodra-win-console-');
-    const command = `wine ${nodeExe} -r '${winPath(path.join(dir, 'typist.js'))}' '${windowsLauncher()}'${redirect}`;
-    const { screen, status, modeKept } = await consoleSession(command, cwd, async (session) => {
+    const { screen, status, modeKept, consoleModeKept } = await consoleRun({ cwd, redirect, typed: keys }, async (session) => {
       // Rust's templates: Down took the second language.
       await session.waitFor('Leptos');
     });
     assert.equal(status, '0\n', `${redirect}: ${screen}`);
     assert.ok(modeKept, `${redirect}: the terminal mode is restored`);
+    assert.ok(consoleModeKept, `${redirect}: the console's input mode is put back`);
     // The project's directory bears the name typed.
     assert.deepEqual(fs.readdirSync(cwd), written, `${redirect}: ${screen}`);
     if (written.length === 0) continue;
@@ -578,13 +610,13 @@ test('Ctrl-C during the tool checks leaves nothing of the probe running', { skip
   const sleeper = `require('fs').writeFileSync(process.argv[1], ''); setTimeout(() => require('fs').writeFileSync(process.argv[2], ''), 2000)`;
   fakeToolDir(path.join(dir, 'bin'), { rustc: { batch: ['@echo off', `"${winPath(nodeExe)}" -e "${sleeper}" "${winPath(running)}" "${winPath(late)}"`] } });
   const cwd = tempDir('kodra-win-console-');
-  const command = `wine ${nodeExe} '${windowsLauncher()}' -y -m cargo -t vanilla app`;
-  const { screen, status, modeKept } = await consoleSession(command, cwd, async (session) => {
+  const run = { cwd, args: '-y -m cargo -t vanilla app', typed: null, env: { WINEPATH: winPath(path.join(dir, 'bin')) } };
+  const { screen, status, modeKept } = await consoleRun(run, async (session) => {
     const until = Date.now() + 30_000;
     while (!fs.existsSync(running) && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
     assert.ok(fs.existsSync(running), 'the probe runs');
     session.press('C-c');
-  }, { WINEPATH: winPath(path.join(dir, 'bin')) });
+  });
   assert.equal(status, '0\n', screen);
   assert.ok(modeKept, 'the terminal mode is restored');
   await new Promise((r) => setTimeout(r, 3000));
