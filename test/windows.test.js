@@ -471,7 +471,9 @@ function consoleTypist(keys) {
   fs.writeFileSync(preload, [
     "const fs = require('node:fs');",
     `const report = ${JSON.stringify(winPath(report))};`,
-    `require('node:child_process').spawn(${JSON.stringify(winPath(typist))}, [${JSON.stringify(winPath(keysFile))}, report, String(process.pid)], { stdio: 'ignore', detached: true }).unref();`,
+    `const start = () => require('node:child_process').spawn(${JSON.stringify(winPath(typist))}, [${JSON.stringify(winPath(keysFile))}, report, String(process.pid)], { stdio: 'ignore', detached: true }).unref();`,
+    // Wine refuses to start a process now and then on a busy machine.
+    'for (let tries = 1; ; tries++) { try { start(); break; } catch (error) { if (tries === 5) throw error; } }',
     'const until = Date.now() + 30000;',
     'while (!fs.existsSync(report) && Date.now() < until) Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 10);',
     "process.on('SIGINT', () => process.exit(9));",
@@ -494,7 +496,7 @@ function consoleTypist(keys) {
 // `redirect`, while `drive` presses keys; `typed` goes to a typist (consoleTypist), null
 // for none; `env` adds to Wine's environment. The shell notes the status and the
 // terminal's mode before and after in files. Resolves to the screen, the status, and
-// whether the terminal's mode and the console's input mode were put back.
+// whether the terminal's mode and the console's input mode were put back (and those modes).
 async function consoleRun({ cwd, args = '', redirect = '', typed = '', env = {} }, drive) {
   const typist = typed === null ? null : consoleTypist(typed);
   const preload = typist ? `-r '${typist.preload}' ` : '';
@@ -506,6 +508,8 @@ async function consoleRun({ cwd, args = '', redirect = '', typed = '', env = {} 
     `stty -g > ${marks}/before`,
     `wine ${nodeExe} ${preload}'${windowsLauncher()}' ${args}${redirect}`,
     `echo $? > ${marks}/status`,
+    // The typist keeps Wine's console, and the terminal's mode it sets, a moment longer.
+    ...(typist ? [`for i in $(seq 50); do [ "$(stty -g)" = "$(cat ${marks}/before)" ] && break; sleep 0.1; done`] : []),
     `stty -g > ${marks}/after`,
   ].join('\n'), { cwd, env: wineEnv({ PATH: `${tempDir('kodra-nopath-')}:${process.env.PATH}`, ...env }) });
   try {
@@ -519,6 +523,7 @@ async function consoleRun({ cwd, args = '', redirect = '', typed = '', env = {} 
       // Line input on before the run: the mode was noted before any prompt changed it.
       const ENABLE_LINE_INPUT = 0x2;
       result.consoleModeKept = (parseInt(before, 16) & ENABLE_LINE_INPUT) !== 0 && after === before;
+      result.consoleModes = `console input modes: ${before} ${after}`;
     }
     return result;
   } finally {
@@ -539,7 +544,7 @@ test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-
   const cwd = tempDir('kodra-win-console-');
   fs.mkdirSync(path.join(cwd, 'app'));
   fs.writeFileSync(path.join(cwd, 'app', 'old.txt'), 'old');
-  const { screen, status, modeKept, consoleModeKept } = await consoleRun({ cwd }, async (session) => {
+  const { screen, status, modeKept, consoleModeKept, consoleModes } = await consoleRun({ cwd }, async (session) => {
     await answerName(session, 'app');
     await session.waitFor('app directory is not empty, do you want to overwrite?');
     session.type('y');
@@ -548,7 +553,7 @@ test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-
   });
   assert.equal(status, '0\n', screen);
   assert.ok(modeKept, 'the terminal mode is restored');
-  assert.ok(consoleModeKept, "the console's input mode is put back");
+  assert.ok(consoleModeKept, consoleModes);
   assert.ok(!screen.includes('error'), screen);
   assert.match(screen, /✔ .*Project name.* · app/);
   // The overwrite was confirmed, but Ctrl-C came before anything was emptied or written.
@@ -559,7 +564,7 @@ test('a typed non-ASCII name and a template chosen with the arrow keys make the 
   const reference = tempDir('kodra-win-reference-');
   assert.equal(linuxRun(['-y', '-m', 'cargo', '-t', 'yew', 'café'], { cwd: reference }).status, 0);
   const cwd = tempDir('kodra-win-console-');
-  const { screen, status, modeKept, consoleModeKept } = await consoleRun({ cwd }, async (session) => {
+  const { screen, status, modeKept, consoleModeKept, consoleModes } = await consoleRun({ cwd }, async (session) => {
     await answerName(session, 'café');
     // The first language is not Rust, nor the first Rust template Yew.
     await session.waitFor('Choose which language to use for your frontend');
@@ -569,7 +574,7 @@ test('a typed non-ASCII name and a template chosen with the arrow keys make the 
   });
   assert.equal(status, '0\n', screen);
   assert.ok(modeKept, 'the terminal mode is restored');
-  assert.ok(consoleModeKept, "the console's input mode is put back after every question");
+  assert.ok(consoleModeKept, consoleModes);
   assertSameTree(tree(path.join(cwd, 'café')), tree(path.join(reference, 'café')), 'café');
 });
 
@@ -585,13 +590,13 @@ test('keys as a console with virtual-terminal input sends them, on standard inpu
   ];
   for (const { redirect, keys, written } of cases) {
     const cwd = tempDir('kodra-win-console-');
-    const { screen, status, modeKept, consoleModeKept } = await consoleRun({ cwd, redirect, typed: keys }, async (session) => {
+    const { screen, status, modeKept, consoleModeKept, consoleModes } = await consoleRun({ cwd, redirect, typed: keys }, async (session) => {
       // Rust's templates: Down took the second language.
       await session.waitFor('Leptos');
     });
     assert.equal(status, '0\n', `${redirect}: ${screen}`);
     assert.ok(modeKept, `${redirect}: the terminal mode is restored`);
-    assert.ok(consoleModeKept, `${redirect}: the console's input mode is put back`);
+    assert.ok(consoleModeKept, `${redirect}: ${consoleModes}`);
     // The project's directory bears the name typed.
     assert.deepEqual(fs.readdirSync(cwd), written, `${redirect}: ${screen}`);
     if (written.length === 0) continue;

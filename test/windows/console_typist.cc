@@ -8,8 +8,9 @@
 // it in raw mode), writes a press and a release for every UTF-16 unit of the file KEYS
 // (UTF-8; U+0003 goes as Ctrl+C), waits for the process PID to end and adds the input
 // mode the console is left in to REPORT: "BEFORE AFTER". It exits with 0; with 1 when a
-// step fails or waits longer than 30 s. Its starter runs it detached from any console, so
-// that it outlives the starter; it attaches to the starter's console itself.
+// step fails or waits longer than 30 s (a step before the first note notes its failure
+// instead). Its starter runs it detached from any console, so that it outlives the
+// starter; it attaches to the starter's console itself.
 #include <windows.h>
 
 #include <cstdio>
@@ -66,6 +67,13 @@ std::string hex(DWORD mode) {
   return text;
 }
 
+// Notes in REPORT which step failed and why, for the test to show.
+int failed(const wchar_t* report, const char* step) {
+  const DWORD error = GetLastError();
+  (void)append(report, std::string("failed:") + step + ":" + std::to_string(error));
+  return 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -73,16 +81,19 @@ int wmain(int argc, wchar_t** argv) {
   const std::u16string units = kodra::windows::to_utf16(read_file(argv[1]));
   const DWORD starter_id = static_cast<DWORD>(_wtoi(argv[3]));
   // Started detached, so that it outlives its starter, it joins the starter's console.
-  if (!AttachConsole(starter_id)) return 1;
+  for (int tries = 1; !AttachConsole(starter_id); ++tries) {
+    if (tries == 50) return failed(argv[2], "AttachConsole");
+    Sleep(20);
+  }
   HANDLE console =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
   HANDLE starter = OpenProcess(SYNCHRONIZE, FALSE, starter_id);
   DWORD mode = 0;
-  if (console == INVALID_HANDLE_VALUE || starter == nullptr || !GetConsoleMode(console, &mode) ||
-      !append(argv[2], hex(mode))) {
-    return 1;
-  }
+  if (console == INVALID_HANDLE_VALUE) return failed(argv[2], "CONIN$");
+  if (starter == nullptr) return failed(argv[2], "OpenProcess");
+  if (!GetConsoleMode(console, &mode)) return failed(argv[2], "GetConsoleMode");
+  if (!append(argv[2], hex(mode))) return 1;
   for (int waited = 0; !GetConsoleMode(console, &mode) || (mode & ENABLE_LINE_INPUT) != 0;
        waited += 10) {
     if (waited >= 30'000) return 1;
