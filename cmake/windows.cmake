@@ -9,8 +9,9 @@
 # stand-in core (test/windows/standin_run.cc) and a fake tool (test/windows/fake_tool.cc).
 #
 # In the development build on Linux it defines `prebuild-win32-x64`, which configures and
-# builds that Windows build in build/prebuild-win32-x64/. With KODRA_WINDOWS_ADDON on it
-# also builds the real add-on into prebuilds/win32-x64/ as part of `prebuilds`.
+# builds that Windows build in build/prebuild-win32-x64/, and the real add-on into
+# prebuilds/win32-x64/ as part of `prebuilds` (KODRA_WINDOWS_ADDON, on unless switched off
+# for a machine without mingw-w64).
 if(WIN32)
   get_filename_component(_kodra_node_api_def "${NODE_API_HEADERS_DIR}/../def/node_api.def" ABSOLUTE)
   set(KODRA_NODE_API_IMPORTS "${CMAKE_BINARY_DIR}/node_api_delay.a")
@@ -40,8 +41,11 @@ if(WIN32)
               "${CMAKE_SOURCE_DIR}/src/base/utf8.cc")
   target_include_directories(kodra_windows_units PUBLIC "${CMAKE_SOURCE_DIR}/src")
 
+  # The stand-in also carries the core's process runner with what it needs.
   add_library(create_kodra_app_standin MODULE EXCLUDE_FROM_ALL src/lib/binding.cc
-              test/windows/standin_run.cc)
+              test/windows/standin_run.cc
+              src/base/process_win.cc src/base/environment_win.cc src/base/interrupt_gate.cc
+              src/base/win32_win.cc src/base/error.cc src/base/error_win.cc)
   set_target_properties(create_kodra_app_standin PROPERTIES
     PREFIX "" SUFFIX ".node" OUTPUT_NAME create_kodra_app
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/standin")
@@ -56,7 +60,7 @@ if(WIN32)
   target_link_options(kodra_fake_tool PRIVATE -municode)
 elseif(NOT KODRA_PORTABLE)
   include(ExternalProject)
-  option(KODRA_WINDOWS_ADDON "Build the Windows add-on into prebuilds/ with the others" OFF)
+  option(KODRA_WINDOWS_ADDON "Build the Windows add-on into prebuilds/ with the others" ON)
   set(_kodra_windows_targets create_kodra_app_standin kodra_fake_tool)
   set(_kodra_windows_install ${CMAKE_COMMAND} -E true)
   if(KODRA_WINDOWS_ADDON)

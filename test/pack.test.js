@@ -1,9 +1,9 @@
 'use strict';
 // The published package: what `npm pack` puts in the tarball and what it leaves of the
 // checkout; that the tarball runs installed with no script and no compiler; that its two
-// add-ons need nothing of the C library newer than glibc 2.28 and nothing else of the host;
-// and that they behave like the development build on Debian 11 with the official Node.js 20,
-// the arm64 one under emulation.
+// Linux add-ons need nothing of the C library newer than glibc 2.28 and nothing else of the
+// host, and behave like the development build on Debian 11 with the official Node.js 20,
+// the arm64 one under emulation; and that the Windows one is what the Windows build made.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
@@ -29,15 +29,11 @@ execFileSync('tar', ['-xzf', tarball, '-C', unpacked]);
 const pkg = path.join(unpacked, 'package');
 const prebuilt = (platform) => path.join(pkg, 'prebuilds', platform, 'create_kodra_app.node');
 
-// The Windows add-on is shipped when the build makes it (KODRA_WINDOWS_ADDON).
-const cache = path.join(root, 'build', 'CMakeCache.txt');
-const shipsWindows = fs.existsSync(cache) && /^KODRA_WINDOWS_ADDON:BOOL=ON$/m.test(fs.readFileSync(cache, 'utf8'));
-
 test('npm pack ships the add-ons, the README for users and the license, and no install script', () => {
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     'LICENSE', 'README.md', 'bin/create-kodra-app.js', 'bin/load-addon.js', 'index.js', 'package.json',
     'prebuilds/linux-arm64/create_kodra_app.node', 'prebuilds/linux-x64/create_kodra_app.node',
-    ...(shipsWindows ? ['prebuilds/win32-x64/create_kodra_app.node'] : []),
+    'prebuilds/win32-x64/create_kodra_app.node',
   ]);
   assert.deepEqual(fs.readFileSync(path.join(pkg, 'README.md')),
     fs.readFileSync(path.join(root, 'docs', 'package-readme.md')));
@@ -92,6 +88,18 @@ test('the packed package runs installed without building', () => {
   });
   assert.equal(version, '4.5.9\n');
   assert.ok(!fs.existsSync(path.join(app, 'node_modules', 'create-kodra-app', 'build')));
+});
+
+test('the packed Windows add-on is the x86-64 DLL that the Windows build made', () => {
+  const dll = fs.readFileSync(prebuilt('win32-x64'));
+  assert.equal(dll.toString('latin1', 0, 2), 'MZ');
+  const header = dll.readUInt32LE(0x3c);
+  assert.equal(dll.toString('latin1', header, header + 4), 'PE\0\0');
+  // The COFF header: the machine, then (16 bytes on) the characteristics, of which 0x2000 marks a DLL.
+  assert.equal(dll.readUInt16LE(header + 4), 0x8664);
+  assert.ok(dll.readUInt16LE(header + 22) & 0x2000);
+  // What the imports and the exports are, test/windows.test.js checks and runs under Wine.
+  assert.ok(dll.equals(fs.readFileSync(path.join(root, 'build', 'prebuild-win32-x64', 'create_kodra_app.node'))));
 });
 
 // What `readelf` says of a shared object's dynamic section, symbols and version needs.

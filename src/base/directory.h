@@ -2,7 +2,17 @@
 // twice: a child is opened, made, written or removed by name inside the directory already
 // open, never through a symbolic link unless the name is one the user gave. A Directory
 // owns what it holds open and closes it on every path. Failures carry the system's reason
-// (Error::from_errno) and never the path; calls interrupted by a signal are repeated.
+// (Error::from_errno; Error::from_system_error on Windows) and never the path; calls
+// interrupted by a signal are repeated.
+//
+// On Windows the same holds for reparse points: a symbolic link, a junction or a mounted
+// volume is opened as itself, never entered, and removed as itself; "\" separates as "/"
+// does; and read-only entries are removed like others. Where Linux names errno's errors
+// below, Windows gives its own: ERROR_DIRECTORY ("The directory name is invalid.") for a
+// file or link where a directory belongs, ERROR_STOPPED_ON_SYMLINK for a link where a file
+// is written, ERROR_ALREADY_EXISTS for create_directories. Windows keeps no locks on
+// directories: lock_exclusive takes a mutex named after the directory's volume and file
+// index, seen by every run in the same session.
 #pragma once
 
 #include <memory>
@@ -103,5 +113,10 @@ Status create_directories(const std::string& path);
 
 // The process's current working directory.
 Result<std::string> current_directory();
+
+// The system's error for a directory that emptying leaves alone because another mount is
+// rooted there: "Device or resource busy (os error 16)"; on Windows "The requested resource
+// is in use. (os error 170)".
+Error mount_point_error();
 
 }  // namespace kodra

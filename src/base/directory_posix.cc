@@ -289,4 +289,6 @@ Result<std::string> current_directory() {
   return buffer;
 }
 
+Error mount_point_error() { return Error::from_errno(EBUSY); }
+
 }  // namespace kodra

@@ -3,6 +3,7 @@
 // creates it with the system's reason and callers only wrap it in a clause of their own.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <utility>
@@ -15,7 +16,11 @@ class Error {
   explicit Error(std::string message) : message_(std::move(message)) {}
 
   // The operating system's description of `errno_value` followed by " (os error N)".
+  // POSIX builds only.
   static Error from_errno(int errno_value);
+  // The same for a Windows system error code (GetLastError's), in Windows' own words:
+  // "The directory is not empty. (os error 145)". Windows builds only.
+  static Error from_system_error(std::uint32_t code);
 
   // The error a prompt returns after Ctrl-C: the interrupt handler is already ending the
   // process, so whoever receives it prints nothing and waits for that ending.

@@ -4,6 +4,12 @@
 // Every child is waited for: on a timeout or any early return it is killed, with every
 // process in its group, and reaped. Ctrl-C does the same through end_running_child, which
 // the interrupt watcher calls once it holds the InterruptGate (base/interrupt_gate.h).
+//
+// On Windows the search follows PATH and PATHEXT (base/windows_program_search.h), a batch
+// file runs through cmd.exe (base/windows_command_line.h; arguments that cmd.exe would
+// change are not passed, and the program counts as not started), the child has no console
+// of its own, and the group is a job object that kills every process in it when it closes.
+// `Exited::signaled` is never set there; `code` is the exit code.
 #pragma once
 
 #include <chrono>
@@ -44,6 +50,13 @@ using ProcessOutcome = std::variant<NotStarted, Exited, TimedOut>;
 // environment of this process.
 ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,
                            std::string_view search_path, std::chrono::milliseconds time_limit);
+
+// Whether run_process would find `program` in `search_path` to start it.
+bool can_start(std::string_view program, std::string_view search_path);
+
+// The search path of this process: its PATH, or where the system looks without one
+// ("/bin:/usr/bin", as execvp does; nothing on Windows).
+std::string search_path_of_this_process();
 
 // For the interrupt watcher, after close_interrupt_gate: kills the process group of the child
 // that run_process is waiting for, if any, and reaps the child, so that nothing the

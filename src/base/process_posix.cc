@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -309,6 +310,16 @@ ProcessOutcome run_process(std::string_view program, std::span<const std::string
   exited.signaled = WIFSIGNALED(*status);
   exited.code = exited.signaled ? WTERMSIG(*status) : WEXITSTATUS(*status);
   return exited;
+}
+
+bool can_start(std::string_view program, std::string_view search_path) {
+  const std::vector<std::string> paths = candidates(program, search_path);
+  return std::any_of(paths.begin(), paths.end(), is_executable_file);
+}
+
+std::string search_path_of_this_process() {
+  const char* path = std::getenv("PATH");
+  return path != nullptr ? path : "/bin:/usr/bin";
 }
 
 void end_running_child() {

@@ -1,6 +1,8 @@
 // POSIX descriptors for the platform units that work with them (files, directories,
 // processes, the terminal): one owner that closes its descriptor when it goes, and the
-// loop that writes a whole buffer.
+// loop that writes a whole buffer. On Windows the owner holds a descriptor of the C runtime
+// (_open_osfhandle makes one of a handle), and the write loop is not there: the Windows
+// units write to handles (base/win32.h).
 #pragma once
 
 #include <sys/types.h>
@@ -18,7 +20,13 @@ class UniqueFd {
   UniqueFd() = default;
   explicit UniqueFd(int fd) : fd_(fd) {}
   UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = other.release();
+    }
+    return *this;
+  }
   UniqueFd(const UniqueFd&) = delete;
   UniqueFd& operator=(const UniqueFd&) = delete;
   ~UniqueFd() { reset(); }
@@ -26,7 +34,11 @@ class UniqueFd {
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
   // Gives up ownership without closing.
-  int release();
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes the descriptor now.
   void reset();
 

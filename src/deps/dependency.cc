@@ -27,10 +27,12 @@ struct SharedProbes {
   bool rsvg = false;
 };
 
-SharedProbes run_shared_probes(ProbeRunner& runner, FrameworkVersion version) {
+SharedProbes run_shared_probes(ProbeRunner& runner, FrameworkVersion version, HostSystem system) {
   SharedProbes facts;
   facts.rustc = command_succeeds(runner, "rustc", "-V");
   facts.cargo = command_succeeds(runner, "cargo", "-V");
+  // Windows has no system libraries to ask pkg-config about.
+  if (system != HostSystem::kLinux) return facts;
   facts.webkit = command_succeeds(
       runner, "pkg-config", version == FrameworkVersion::kV1 ? "webkit2gtk-4.0" : "webkit2gtk-4.1");
   facts.rsvg = command_succeeds(runner, "pkg-config", "librsvg-2.0");
@@ -45,8 +47,9 @@ std::string_view prerequisites_page(FrameworkVersion version) {
 }
 
 std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui_template,
-                                             FrameworkVersion version, ProbeRunner& runner) {
-  const SharedProbes facts = run_shared_probes(runner, version);
+                                             FrameworkVersion version, ProbeRunner& runner,
+                                             HostSystem system) {
+  const SharedProbes facts = run_shared_probes(runner, version, system);
   ProbeRunner* probe = &runner;
   // A manager that runs on Node.js brings the tools as packages of the project.
   const bool native_manager = !manager.is_node();
@@ -56,6 +59,9 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui
   const bool any_library = facts.webkit || facts.rsvg;
   const std::string rust_install = link(kRustInstallUrl) + " to install Rust";
   const std::string linux_prerequisites = link(std::string(prerequisites_page(version)) + "#linux");
+  const std::string windows_prerequisites =
+      link(std::string(prerequisites_page(version)) + "#windows");
+  const bool on_linux = system == HostSystem::kLinux;
   const std::string_view cli_install = version == FrameworkVersion::kV1
                                            ? "cargo install kodra-cli --version '^1.0.0' --locked"
                                            : "cargo install kodra-cli --version '^2.0.0' --locked";
@@ -83,10 +89,16 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui
   rows.push_back({"Bun", link(kBunUrl), [probe] { return command_succeeds(*probe, "bun", "-v"); },
                   manager != PackageManager::kBun});
   rows.push_back({"webkit2gtk & rsvg2", linux_prerequisites,
-                  [facts] { return facts.webkit && facts.rsvg; }, any_library});
+                  [facts] { return facts.webkit && facts.rsvg; }, !on_linux || any_library});
+  rows.push_back({"webkit2gtk", linux_prerequisites, [facts] { return facts.webkit; },
+                  !on_linux || !any_library});
   rows.push_back(
-      {"webkit2gtk", linux_prerequisites, [facts] { return facts.webkit; }, !any_library});
-  rows.push_back({"rsvg2", linux_prerequisites, [facts] { return facts.rsvg; }, !any_library});
+      {"rsvg2", linux_prerequisites, [facts] { return facts.rsvg; }, !on_linux || !any_library});
+  // What Windows needs in their place: the web view and the compiler that Rust links with.
+  rows.push_back({"WebView2", windows_prerequisites, [probe] { return webview2_installed(*probe); },
+                  on_linux});
+  rows.push_back({"Microsoft C++ Build Tools", windows_prerequisites,
+                  [probe] { return cpp_build_tools_installed(*probe); }, on_linux});
   rows.push_back({".NET", link(kDotnetUrl),
                   [probe] { return command_succeeds(*probe, "dotnet", "--info"); },
                   !needs(Tool::kDotnet)});

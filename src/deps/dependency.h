@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/host_system.h"
 #include "deps/probe_runner.h"
 #include "package_manager/package_manager.h"
 #include "template/framework_version.h"
@@ -22,12 +23,15 @@ struct Dependency {
   bool skip = false;                 // the row does not apply to this project
 };
 
-// The framework's prerequisites guide for `version`; its Linux section is "#linux" below it.
+// The framework's prerequisites guide for `version`; its Linux section is "#linux" below it,
+// its Windows section "#windows".
 std::string_view prerequisites_page(FrameworkVersion version);
 
-// The rows that apply and whose test fails, in list order. Probes `rustc`, `cargo` and the
-// two pkg-config packages first, then only what the applying rows need.
+// The rows that apply on `system` and whose test fails, in list order. Probes `rustc`,
+// `cargo` and (on Linux) the two pkg-config packages first, then only what the applying rows
+// need. Linux's system-library rows become Windows' WebView2 and C++ Build Tools rows there.
 std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui_template,
-                                             FrameworkVersion version, ProbeRunner& runner);
+                                             FrameworkVersion version, ProbeRunner& runner,
+                                             HostSystem system = host_system());
 
 }  // namespace kodra

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "deps/probe_runner_testing.h"
 
@@ -194,6 +197,142 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
     EXPECT_EQ(names_of(missing_dependencies(c.manager, c.ui_template, c.version, runner)),
               c.missing)
         << c.what;
+  }
+}
+
+// A runner that starts nothing: it answers from tables and notes every question, so that
+// the Windows rows can be checked here, down to which facts they asked for.
+class ScriptedRunner final : public ProbeRunner {
+ public:
+  std::map<std::string, Exited> answers;  // by program; the others cannot be started
+  std::set<std::string> on_path;          // what can_start finds
+  std::optional<std::string> machine_pv;  // WebView2's `pv` for the machine and the user
+  std::optional<std::string> user_pv;
+  std::map<std::string, std::string> environment;
+  Calls calls;
+
+  ProcessOutcome run(std::string_view program, std::span<const std::string_view> args) override {
+    std::string call(program);
+    for (std::string_view arg : args) call.append(" ").append(arg);
+    calls.push_back(call);
+    auto answer = answers.find(std::string(program));
+    if (answer == answers.end()) return NotStarted{};
+    return answer->second;
+  }
+  bool can_start(std::string_view program) override {
+    calls.push_back("can start " + std::string(program));
+    return on_path.contains(std::string(program));
+  }
+  std::optional<std::string> registry_string(RegistryView view, std::string_view key,
+                                             std::string_view name) override {
+    const bool machine = view == RegistryView::kMachine32Bit;
+    calls.push_back(std::string(machine ? "machine " : "user ") + std::string(key) + " " +
+                    std::string(name));
+    return machine ? machine_pv : user_pv;
+  }
+  std::optional<std::string> environment_variable(const std::string& name) override {
+    auto value = environment.find(name);
+    if (value == environment.end()) return std::nullopt;
+    return value->second;
+  }
+};
+
+TEST(MissingDependenciesTest, WindowsAsksForWebView2AndTheBuildToolsInsteadOfLibraries) {
+  const std::string key =
+      " SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5} pv";
+  const std::string machine = "machine" + key;
+  const std::string user = "user" + key;
+  const std::string vswhere =
+      "C:\\Program Files (x86)\\Microsoft Visual Studio\\Installer\\vswhere.exe -products * "
+      "-requires Microsoft.VisualStudio.Component.VC.Tools.x86.x64 -property installationPath";
+  const std::string cl = "can start cl";
+  struct Case {
+    const char* what;
+    std::optional<std::string> machine_pv, user_pv;
+    std::optional<std::string> program_files;  // %ProgramFiles(x86)%
+    std::optional<Exited> vswhere;
+    bool cl_on_path;
+    Names missing;
+    Calls calls;  // after rustc, cargo and the framework CLI
+  };
+  const Exited found{.code = 0, .stdout_bytes = "C:\\BuildTools\r\n"};
+  const Case cases[] = {
+      {"nothing registered or installed",
+       std::nullopt,
+       std::nullopt,
+       "C:\\Program Files (x86)",
+       std::nullopt,
+       false,
+       {"WebView2", "Microsoft C++ Build Tools"},
+       {machine, user, vswhere, cl}},
+      {"the machine's runtime, vswhere's installation",
+       "120.0.2210.91",
+       std::nullopt,
+       "C:\\Program Files (x86)",
+       found,
+       false,
+       {},
+       {machine, vswhere}},
+      {"the user's runtime after a broken machine-wide one, cl on PATH",
+       "0.0.0.0",
+       "121.0.2277.83",
+       "C:\\Program Files (x86)\\",
+       Exited{.code = 0, .stdout_bytes = " \r\n"},
+       true,
+       {},
+       {machine, user, vswhere, cl}},
+      {"registrations that name nothing, vswhere failing",
+       "",
+       "0.0.0.0",
+       "C:\\Program Files (x86)",
+       Exited{.code = 87, .stdout_bytes = "C:\\BuildTools\r\n"},
+       false,
+       {"WebView2", "Microsoft C++ Build Tools"},
+       {machine, user, vswhere, cl}},
+      {"no Program Files (x86), cl on PATH",
+       std::nullopt,
+       "120.0.2210.91",
+       std::nullopt,
+       found,
+       true,
+       {},
+       {machine, user, cl}},
+  };
+  for (const Case& c : cases) {
+    ScriptedRunner runner;
+    runner.answers["rustc"] = Exited{};
+    runner.answers["cargo"] = Exited{.code = 0, .stdout_bytes = "kodra-cli 2.1.0\n"};
+    runner.machine_pv = c.machine_pv;
+    runner.user_pv = c.user_pv;
+    if (c.program_files) runner.environment["ProgramFiles(x86)"] = *c.program_files;
+    if (c.vswhere) {
+      runner.answers[(c.program_files ? *c.program_files : std::string("C:\\Program Files (x86)")) +
+                     (c.program_files && c.program_files->ends_with('\\') ? "" : "\\") +
+                     "Microsoft Visual Studio\\Installer\\vswhere.exe"] = *c.vswhere;
+    }
+    if (c.cl_on_path) runner.on_path.insert("cl");
+    std::vector<Dependency> missing =
+        missing_dependencies(PackageManager::kCargo, Template::kVanilla, FrameworkVersion::kV2,
+                             runner, HostSystem::kWindows);
+    EXPECT_EQ(names_of(missing), c.missing) << c.what;
+    Calls expected = {"rustc -V", "cargo -V", "cargo kodra -V"};
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    EXPECT_EQ(runner.calls, expected) << c.what;
+  }
+}
+
+TEST(MissingDependenciesTest, TheWindowsRowsStandWhereTheLibrariesStandOnLinux) {
+  const std::string blue_bold = "\x1b[34m\x1b[1m";
+  const std::string reset = "\x1b[0m";
+  for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+    ScriptedRunner runner;  // nothing at all
+    std::vector<Dependency> missing = missing_dependencies(
+        PackageManager::kCargo, Template::kBlazor, version, runner, HostSystem::kWindows);
+    ASSERT_EQ(names_of(missing), (Names{"Rust", "WebView2", "Microsoft C++ Build Tools", ".NET"}));
+    const std::string page =
+        "Visit " + blue_bold + std::string(prerequisites_page(version)) + "#windows" + reset;
+    EXPECT_EQ(missing[1].instruction, page);
+    EXPECT_EQ(missing[2].instruction, page);
   }
 }
 

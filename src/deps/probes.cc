@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "base/utf8.h"
+#include "base/windows_prerequisites.h"
 
 namespace kodra {
 
@@ -40,6 +41,31 @@ bool wasm32_target_installed(ProbeRunner& runner) {
   const Exited* exited = std::get_if<Exited>(&outcome);
   if (exited == nullptr) return false;
   return utf8_lossy(exited->stdout_bytes).find("wasm32-unknown-unknown") != std::string::npos;
+}
+
+bool webview2_installed(ProbeRunner& runner) {
+  for (RegistryView view : {RegistryView::kMachine32Bit, RegistryView::kCurrentUser}) {
+    const std::optional<std::string> pv =
+        runner.registry_string(view, windows::kWebView2ClientKey, windows::kWebView2VersionValue);
+    if (pv && windows::is_webview2_version(*pv)) return true;
+  }
+  return false;
+}
+
+bool cpp_build_tools_installed(ProbeRunner& runner) {
+  const std::optional<std::string> program_files = runner.environment_variable("ProgramFiles(x86)");
+  if (program_files && !program_files->empty()) {
+    std::string vswhere = *program_files;
+    if (vswhere.back() != '\\' && vswhere.back() != '/') vswhere += '\\';
+    vswhere += windows::kVswhereLocation;
+    ProcessOutcome outcome = runner.run(vswhere, windows::kVswhereArguments);
+    const Exited* exited = std::get_if<Exited>(&outcome);
+    if (exited != nullptr && windows::vswhere_found_installation(
+                                 static_cast<std::uint32_t>(exited->code), exited->stdout_bytes)) {
+      return true;
+    }
+  }
+  return runner.can_start("cl");
 }
 
 }  // namespace kodra

@@ -20,4 +20,13 @@ bool framework_cli_matches(ProbeRunner& runner, FrameworkVersion version);
 // `rustup target list --installed` mentions the WebAssembly target; its status is ignored.
 bool wasm32_target_installed(ProbeRunner& runner);
 
+// The Evergreen WebView2 runtime is registered for the machine or, failing that, for the
+// user (base/windows_prerequisites.h).
+bool webview2_installed(ProbeRunner& runner);
+
+// vswhere, where the Visual Studio installer puts it below %ProgramFiles(x86)%, names an
+// installation with the x64 C++ compiler or, failing that, `cl` could be started from the
+// search path (it is not run).
+bool cpp_build_tools_installed(ProbeRunner& runner);
+
 }  // namespace kodra

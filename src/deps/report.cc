@@ -56,8 +56,10 @@ std::string format_missing_dependencies(std::span<const Dependency> missing) {
 }
 
 bool report_missing_dependencies(PackageManager manager, Template ui_template,
-                                 FrameworkVersion version, const Sink& out, ProbeRunner& runner) {
-  std::vector<Dependency> missing = missing_dependencies(manager, ui_template, version, runner);
+                                 FrameworkVersion version, const Sink& out, ProbeRunner& runner,
+                                 HostSystem system) {
+  std::vector<Dependency> missing =
+      missing_dependencies(manager, ui_template, version, runner, system);
   if (missing.empty()) return false;
   out(format_missing_dependencies(missing));
   return true;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "base/host_system.h"
 #include "base/output.h"
 #include "deps/dependency.h"
 #include "deps/probe_runner.h"
@@ -21,6 +22,7 @@ std::string format_missing_dependencies(std::span<const Dependency> missing);
 // Detects the missing dependencies once, writes their report and answers whether any is
 // missing.
 bool report_missing_dependencies(PackageManager manager, Template ui_template,
-                                 FrameworkVersion version, const Sink& out, ProbeRunner& runner);
+                                 FrameworkVersion version, const Sink& out, ProbeRunner& runner,
+                                 HostSystem system = host_system());
 
 }  // namespace kodra

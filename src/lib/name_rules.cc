@@ -77,6 +77,14 @@ std::optional<std::string> unwritable_character(std::string_view what, std::stri
          kHex[byte & 0xf] + ")";
 }
 
+std::optional<std::string> unwritable_project_name(std::string_view what, std::string_view value,
+                                                   HostSystem system) {
+  if (system != HostSystem::kWindows) return unwritable_character(what, value);
+  std::string as_path(value);
+  std::replace(as_path.begin(), as_path.end(), '\\', '/');
+  return unwritable_character(what, as_path);
+}
+
 std::string default_identifier(std::string_view package_name) {
   std::string identifier = "com.";
   identifier += package_name;

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/host_system.h"
+
 namespace kodra {
 
 inline constexpr std::string_view kPackageNameRejection =
@@ -31,5 +33,12 @@ std::string default_identifier(std::string_view package_name);
 // U+007F) as they stand. The message for the first such character in `value`, which names
 // the value as `what` ("Project name"), or nothing when `value` can be written as it is.
 std::optional<std::string> unwritable_character(std::string_view what, std::string_view value);
+
+// The same for the project name, which is also the path of the target directory and is
+// written into no file as it stands (only names derived from its components are). On
+// Windows a "\" in it separates components, as "/" does everywhere, and is no character to
+// refuse.
+std::optional<std::string> unwritable_project_name(std::string_view what, std::string_view value,
+                                                   HostSystem system = host_system());
 
 }  // namespace kodra

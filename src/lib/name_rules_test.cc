@@ -122,6 +122,29 @@ TEST(NameRulesTest, UnwritableCharacters) {
   }
 }
 
+// The project name is a path too: Windows separates with "\", so only there a backslash
+// passes; everything else is refused on both systems alike.
+TEST(NameRulesTest, AProjectNameMayHoldWindowsSeparatorsOnWindowsOnly) {
+  struct Case {
+    std::string value;
+    std::optional<std::string> on_linux, on_windows;
+  };
+  const std::string backslash = "Name should not include a backslash (\\)";
+  const std::string quote = "Name should not include a double quote (\")";
+  const Case cases[] = {
+      {"my app", std::nullopt, std::nullopt},
+      {"C:\\Projects\\app", backslash, std::nullopt},
+      {"..\\up", backslash, std::nullopt},
+      {"a\\b\"c", backslash, quote},
+      {"a\\\tb", backslash, "Name should not include a control character (U+0009)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unwritable_project_name("Name", c.value, HostSystem::kLinux), c.on_linux) << c.value;
+    EXPECT_EQ(unwritable_project_name("Name", c.value, HostSystem::kWindows), c.on_windows)
+        << c.value;
+  }
+}
+
 TEST(NameRulesTest, DefaultIdentifier) {
   EXPECT_EQ(default_identifier("my-app"), "com.my-app.app");
   EXPECT_EQ(default_identifier(""), "com..app");

@@ -4,16 +4,30 @@
 
 #include "base/palette.h"
 #include "base/paths.h"
+#include "base/windows_cd_argument.h"
 #include "deps/dependency.h"
 #include "deps/report.h"
 
 namespace kodra {
+namespace {
+
+// The project name as the `cd` line shows it, so that it can be pasted back into a shell.
+std::string cd_argument(const std::string& name, HostSystem system) {
+  // cmd and PowerShell quote and split differently; one form serves both.
+  if (system == HostSystem::kWindows) return windows::cd_argument(name);
+  // Only a space needs quoting for the usual shells' word splitting; the name is shown as
+  // the user typed it.
+  if (name.find(' ') == std::string::npos) return name;
+  return '"' + name + '"';
+}
+
+}  // namespace
 
 void print_next_steps(const Project& project, std::string_view cwd, const Sink& out,
-                      ProbeRunner& runner) {
+                      ProbeRunner& runner, HostSystem system) {
   out("\nTemplate created!");
   bool missing = report_missing_dependencies(project.manager, project.ui_template,
-                                             project.framework_version, out, runner);
+                                             project.framework_version, out, runner, system);
 
   std::string text;
   if (missing) {
@@ -25,15 +39,8 @@ void print_next_steps(const Project& project, std::string_view cwd, const Sink& 
     text += " To get started run:\n";
   }
 
-  if (!same_path(project.target_dir, cwd)) {
-    // Only a space needs quoting for the usual shells' word splitting; the name is shown as
-    // the user typed it so it can be pasted back.
-    bool quote = project.project_name.find(' ') != std::string::npos;
-    text += "  cd ";
-    if (quote) text += '"';
-    text += project.project_name;
-    if (quote) text += '"';
-    text += '\n';
+  if (!same_path(project.target_dir, cwd, system)) {
+    text += "  cd " + cd_argument(project.project_name, system) + "\n";
   }
   if (std::optional<std::string_view> install = project.manager.install_command()) {
     text += "  ";

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "base/host_system.h"
 #include "base/output.h"
 #include "deps/probe_runner.h"
 #include "template/project.h"
@@ -13,8 +14,8 @@ namespace kodra {
 
 // "Template created!" is written before any tool is probed, so it shows while they run.
 // `cwd` is the directory the run started in; no cd line is printed when the project was
-// written there.
+// written there. `system` decides the report's rows and how the cd line quotes.
 void print_next_steps(const Project& project, std::string_view cwd, const Sink& out,
-                      ProbeRunner& runner);
+                      ProbeRunner& runner, HostSystem system = host_system());
 
 }  // namespace kodra

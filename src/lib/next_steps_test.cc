@@ -109,6 +109,41 @@ TEST(PrintNextStepsTest, SomethingMissingChangesOnlyTheLeadIn) {
   }
 }
 
+// On Windows the cd line quotes for cmd and PowerShell alike, and paths compare by
+// Windows' rules; the rest of the closing text is as on Linux.
+TEST(PrintNextStepsTest, TheWindowsCdLineSuitsBothOfItsShells) {
+  constexpr std::string_view kWindowsCwd = "C:\\Users\\me\\work";
+  struct Case {
+    std::string name;
+    std::string cd_line;  // empty: none
+  };
+  const Case cases[] = {
+      {"demo", "  cd demo\n"},
+      {"my app", "  cd \"my app\"\n"},
+      {"a&b", "  cd \"a&b\"\n"},
+      {"-x", "  cd \"-x\"\n"},
+      {"apps\\x", "  cd apps\\x\n"},
+      {".\\", ""},
+      {"C:\\USERS\\me\\Work", ""},
+  };
+  for (const Case& c : cases) {
+    testing::FakeTools tools;
+    tools.add_everything();
+    SystemProbeRunner runner = probe_runner(tools);
+    Project p = project(c.name, PackageManager::kBun, Template::kVue, FrameworkVersion::kV1);
+    p.target_dir = join_path(kWindowsCwd, c.name, HostSystem::kWindows);
+    std::string out;
+    print_next_steps(
+        p, kWindowsCwd, [&out](std::string_view text) { out += text; }, runner,
+        HostSystem::kWindows);
+    const std::string lead_in = ", then run:\n";
+    ASSERT_NE(out.find(lead_in), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.find(lead_in) + lead_in.size()),
+              c.cd_line + "  bun install\n  bun run kodra dev\n\n")
+        << c.name;
+  }
+}
+
 TEST(PrintNextStepsTest, AnnouncesTheProjectBeforeProbing) {
   testing::FakeTools tools;
   tools.add_everything();

@@ -18,14 +18,20 @@ constexpr std::string_view kIdentifier = "Identifier";
 
 Flow ending(const Error& error) { return Flow(Ending::from(error)); }
 
+// What the project's files cannot hold; the project name is also the target's path.
+std::optional<std::string> refusal(std::string_view what, std::string_view value) {
+  if (what == kProjectName) return unwritable_project_name(what, value);
+  return unwritable_character(what, value);
+}
+
 // A validator, and the check of a value given on the command line, that refuse what the
 // project's files cannot hold.
 Prompter::Validator writable(std::string_view what) {
-  return [what](std::string_view text) { return unwritable_character(what, text); };
+  return [what](std::string_view text) { return refusal(what, text); };
 }
 
 Result<std::string> checked(std::string_view what, std::string value) {
-  if (std::optional<std::string> refused = unwritable_character(what, value)) {
+  if (std::optional<std::string> refused = refusal(what, value)) {
     return fail(std::move(*refused));
   }
   return value;

@@ -1,6 +1,5 @@
 #include "lib/run.h"
 
-#include <cerrno>
 #include <expected>
 #include <variant>
 
@@ -67,10 +66,9 @@ std::optional<Ending> refuse_nul_bytes(const std::vector<std::string>& args) {
 // A lost closing message is a failed run: standard output that could not be written ends
 // the process with status 1 and says why, or quietly when its reader has gone.
 [[noreturn]] void end_with(int status) {
-  if (const int failure = stdout_failure(); failure != 0) {
-    if (failure == EPIPE) end_process_for_broken_pipe();
-    write_stderr(
-        Ending::from(Error::from_errno(failure).wrap("failed to write to standard output")).err);
+  if (const std::optional<OutputFailure> failure = stdout_failure()) {
+    if (failure->reader_gone) end_process_for_broken_pipe();
+    write_stderr(Ending::from(failure->reason.wrap("failed to write to standard output")).err);
     status = 1;
   }
   end_process(status);
@@ -97,7 +95,7 @@ void run(std::vector<std::string> args, std::optional<std::string> bin_name,
   Outcome outcome = create_project(
       std::move(args), bin_name ? std::string_view(*bin_name) : kDefaultBinName, detected);
   if (!outcome) finish(outcome.error());
-  if (stdout_failure() != 0) end_with(0);
+  if (stdout_failure()) end_with(0);
 }
 
 }  // namespace kodra

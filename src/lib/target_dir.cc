@@ -35,7 +35,7 @@ Status clear_open_directory(Directory& dir) {
       // none of it is part of the directory being emptied.
       Result<bool> mounted = (*child)->is_mount_below(dir);
       if (!mounted) return fail(std::move(mounted.error()));
-      if (*mounted) return fail(Error::from_errno(EBUSY));
+      if (*mounted) return fail(mount_point_error());
       Status cleared = clear_open_directory(**child);
       if (!cleared) return cleared;
       child->reset();
@@ -52,15 +52,18 @@ Status clear_open_directory(Directory& dir) {
 // made. A ".." after a directory that does not exist yet climbs back out of the one that
 // will be made for it, so "new/.." lands in an existing directory that must be examined.
 std::string landing_directory(const std::string& target_dir) {
-  std::string where = target_dir.starts_with('/') ? "/" : "";
+  const std::string_view root = path_root(target_dir);
+  std::string where(root);
   for (std::string_view part : named_components(target_dir)) {
     if (part == ".." && !path_exists(where.empty() ? "." : where)) {
-      std::size_t slash = where.find_last_of('/');
-      where.erase(slash == std::string::npos ? 0 : (slash == 0 ? 1 : slash));
+      // Back to before the last component and its separator, never into the root.
+      std::size_t cut = where.size();
+      while (cut > root.size() && !is_path_separator(where[cut - 1])) --cut;
+      while (cut > root.size() && is_path_separator(where[cut - 1])) --cut;
+      where.erase(cut);
       continue;
     }
-    if (!where.empty() && where.back() != '/') where += '/';
-    where += part;
+    append_component(where, part);
   }
   return where.empty() ? "." : where;
 }

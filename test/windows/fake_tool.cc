@@ -2,9 +2,11 @@
 // it plays (rustc.exe, cargo.exe...), it appends a line to the file that KODRA_FAKE_LOG
 // names, if set: its name and its arguments joined with single spaces. Then it answers as
 // the file beside it, named after it with ".answer" (rustc.answer), says: the first line is
-// the exit status, everything after it goes to standard output byte for byte. Without an
-// answer file it writes each argument in brackets on a line of its own and exits with 0,
-// which shows how its C runtime split the command line it was given.
+// the exit status, everything after it goes to standard output byte for byte. The status
+// "hang" writes the same and never ends; "spawn" starts the fake named by the rest (beside
+// this one), leaves it running and ends with 0. Without an answer file it writes each
+// argument in brackets on a line of its own and exits with 0, which shows how its C runtime
+// split the command line it was given.
 #include <windows.h>
 
 #include <string>
@@ -68,6 +70,26 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   const std::size_t line_end = answer.find('\n');
-  write_all(out, line_end == std::string::npos ? "" : std::string_view(answer).substr(line_end + 1));
-  return std::stoi(answer.substr(0, line_end));
+  const std::string status = answer.substr(0, line_end);
+  const std::string_view rest =
+      line_end == std::string::npos ? "" : std::string_view(answer).substr(line_end + 1);
+  if (status == "spawn") {
+    // Starts the tool named by the rest beside this one, leaves it running, and ends.
+    const std::u16string other_name = kodra::windows::to_utf16(rest);
+    const std::wstring other = path.substr(0, slash + 1) +
+                               std::wstring(other_name.begin(), other_name.end()) + L".exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(other.c_str(), nullptr, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      return 2;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 0;
+  }
+  write_all(out, rest);
+  if (status == "hang") Sleep(INFINITE);
+  return std::stoi(status);
 }

@@ -10,8 +10,14 @@
 //   find NAME            where PATH and PATHEXT lead for NAME, or "not found"
 //   run NAME ARG...      finds NAME, starts it with ARG... (a batch file through cmd.exe)
 //                        on this process's standard handles, then "exit N"
+//   probe MS NAME ARG... the core's process runner: NAME found and run with ARG... and a
+//                        time limit of MS milliseconds, then how it ended ("exited N, B
+//                        bytes" and the bytes when there are few, "timed out", "not started")
+//   left NAME            how many processes of NAME.exe are still running after a few
+//                        seconds (at once when none is)
 //   runtime              threads under a mutex, an exception, and zlib, all linked in
 #include <windows.h>
+#include <tlhelp32.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -22,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/process.h"
 #include "base/windows_command_line.h"
 #include "base/windows_error_text.h"
 #include "base/windows_program_search.h"
@@ -114,6 +121,44 @@ std::string run_found(const std::vector<std::string>& args) {
   return "exit " + std::to_string(code) + "\n";
 }
 
+std::string probe(const std::vector<std::string>& args) {
+  const std::vector<std::string_view> rest(args.begin() + 3, args.end());
+  const ProcessOutcome outcome = run_process(args[2], rest, environment(L"PATH").value_or(""),
+                                             std::chrono::milliseconds(std::stoul(args[1])));
+  if (std::holds_alternative<NotStarted>(outcome)) return "not started\n";
+  if (std::holds_alternative<TimedOut>(outcome)) return "timed out\n";
+  const Exited& exited = std::get<Exited>(outcome);
+  std::string text = "exited " + std::to_string(exited.code) + ", " +
+                     std::to_string(exited.stdout_bytes.size()) + " bytes";
+  if (exited.stdout_bytes.size() < 100) text += ": " + exited.stdout_bytes;
+  return text + "\n";
+}
+
+int running(const std::wstring& program) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (lstrcmpiW(entry.szExeFile, program.c_str()) == 0) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// A process being killed may still be listed for a moment: the count is taken again for a
+// few seconds until none is left.
+std::string left(const std::string& name) {
+  const std::wstring program = wide(name + ".exe");
+  int count = running(program);
+  for (int round = 0; round < 50 && count != 0; ++round) {
+    Sleep(100);
+    count = running(program);
+  }
+  return name + " left: " + std::to_string(count) + "\n";
+}
+
 std::string runtime_check() {
   std::mutex mutex;
   long counter = 0;
@@ -164,6 +209,10 @@ void run(std::vector<std::string> args, std::optional<std::string> bin_name,
     }
   } else if (command == "run" && args.size() >= 2) {
     say(run_found(args));
+  } else if (command == "probe" && args.size() >= 3) {
+    say(probe(args));
+  } else if (command == "left" && args.size() == 2) {
+    say(left(args[1]));
   } else if (command == "runtime") {
     say(runtime_check());
   } else {

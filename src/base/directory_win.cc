@@ -1,0 +1,495 @@
+#include <windows.h>
+#include <winternl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "base/directory.h"
+#include "base/paths.h"
+#include "base/win32.h"
+
+namespace kodra {
+
+namespace {
+
+using win32::UniqueHandle;
+
+// ntdll's calls, found at run time so that the add-on imports nothing but KERNEL32, msvcrt
+// and ADVAPI32. ntdll is mapped into every process. NtCreateFile opens a name relative to a
+// directory handle, which the Win32 calls cannot: that is what keeps a walk inside the
+// directory it holds open.
+using NtCreateFileCall = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES,
+                                          PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG, ULONG,
+                                          ULONG, PVOID, ULONG);
+using StatusToErrorCall = ULONG(NTAPI*)(NTSTATUS);
+
+struct NtCalls {
+  NtCreateFileCall create_file = nullptr;
+  StatusToErrorCall to_error = nullptr;
+};
+
+template <typename Call>
+Call find_call(HMODULE module, const char* name) {
+  return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+const NtCalls& nt_calls() {
+  static const NtCalls calls = [] {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return NtCalls{find_call<NtCreateFileCall>(ntdll, "NtCreateFile"),
+                   find_call<StatusToErrorCall>(ntdll, "RtlNtStatusToDosError")};
+  }();
+  return calls;
+}
+
+// Values of Windows 10 that mingw-w64's headers leave out at this _WIN32_WINNT.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+// "The create operation stopped after reaching a symbolic link."
+constexpr DWORD kStoppedOnSymlink = 681;
+
+std::unexpected<Error> system_error(DWORD code) { return fail(Error::from_system_error(code)); }
+
+// What is opened, or the system's error code for why not.
+using Opened = std::expected<UniqueHandle, DWORD>;
+
+Result<UniqueHandle> as_result(Opened opened) {
+  if (!opened) return system_error(opened.error());
+  return std::move(*opened);
+}
+
+// What a directory handle is opened for: listing it, opening names below it, and asking
+// about it.
+constexpr ACCESS_MASK kDirectoryAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+// Others may read, write and delete what we hold open, as they may on Linux.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens `name` (one or more components, "\"-separated) below the directory `at` without
+// following a reparse point in its last component: a symbolic link or a junction is opened as
+// itself. `disposition` is NtCreateFile's (FILE_OPEN, FILE_OPEN_IF), `options` adds
+// FILE_DIRECTORY_FILE or FILE_NON_DIRECTORY_FILE. An empty name opens `at` anew.
+Opened open_below(HANDLE at, std::string_view name, ACCESS_MASK access, ULONG disposition,
+                  ULONG options) {
+  const NtCalls& nt = nt_calls();
+  if (nt.create_file == nullptr || nt.to_error == nullptr)
+    return std::unexpected(ERROR_PROC_NOT_FOUND);
+  std::wstring wide_name = win32::wide(name);
+  if (wide_name.size() * sizeof(wchar_t) > 0xFFFE)
+    return std::unexpected(ERROR_FILENAME_EXCED_RANGE);
+  UNICODE_STRING object_name;
+  object_name.Length = static_cast<USHORT>(wide_name.size() * sizeof(wchar_t));
+  object_name.MaximumLength = object_name.Length;
+  object_name.Buffer = wide_name.data();
+  OBJECT_ATTRIBUTES attributes;
+  // Names compare as the Win32 calls compare them.
+  InitializeObjectAttributes(&attributes, &object_name, OBJ_CASE_INSENSITIVE, at, nullptr);
+  IO_STATUS_BLOCK io{};
+  HANDLE handle = nullptr;
+  const NTSTATUS status = nt.create_file(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
+                                         FILE_ATTRIBUTE_NORMAL, kShareAll, disposition,
+                                         options | FILE_SYNCHRONOUS_IO_NONALERT |
+                                             FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT,
+                                         nullptr, 0);
+  if (!NT_SUCCESS(status)) return std::unexpected(static_cast<DWORD>(nt.to_error(status)));
+  return UniqueHandle(handle);
+}
+
+// A name handed in by a caller: never empty, which would name the directory itself.
+Opened open_named(HANDLE at, const std::string& name, ACCESS_MASK access, ULONG disposition,
+                  ULONG options) {
+  if (name.empty()) return std::unexpected(ERROR_FILE_NOT_FOUND);
+  return open_below(at, name, access, disposition, options);
+}
+
+struct Attributes {
+  DWORD bits = 0;
+  bool directory() const { return (bits & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+  // A symbolic link, a junction or a volume mount point: never entered, removed as itself.
+  bool reparse_point() const { return (bits & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+  bool plain_directory() const { return directory() && !reparse_point(); }
+};
+
+Result<Attributes> attributes_of(HANDLE handle) {
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info)) {
+    return win32::last_error();
+  }
+  return Attributes{info.FileAttributes};
+}
+
+// Paths longer than MAX_PATH reach the system only in their "\\?\" form, which the system
+// takes literally: they are made absolute and normalized first.
+std::wstring native_path(const std::string& path) {
+  std::wstring wide_path = win32::wide(path);
+  if (wide_path.size() < MAX_PATH - 12 || wide_path.starts_with(L"\\\\?\\")) return wide_path;
+  std::wstring full(GetFullPathNameW(wide_path.c_str(), 0, nullptr, nullptr), L'\0');
+  const DWORD length =
+      GetFullPathNameW(wide_path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return wide_path;
+  full.resize(length);
+  if (full.starts_with(L"\\\\.\\")) return full;  // a device, not a path
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// Opens `path` as the Win32 calls do, links included unless `final_link` refuses one as
+// the last component; what is opened must be a directory.
+Opened open_directory_path(const std::string& path, FinalLink final_link) {
+  const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS |
+                      (final_link == FinalLink::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  UniqueHandle handle(CreateFileW(native_path(path).c_str(), kDirectoryAccess, kShareAll, nullptr,
+                                  OPEN_EXISTING, flags, nullptr));
+  if (!handle.valid()) return std::unexpected(GetLastError());
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (!GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &info, sizeof info)) {
+    return std::unexpected(GetLastError());
+  }
+  const Attributes attributes{info.FileAttributes};
+  if (!attributes.directory()) return std::unexpected(ERROR_DIRECTORY);
+  if (final_link == FinalLink::kRefuse && attributes.reparse_point()) {
+    return std::unexpected(kStoppedOnSymlink);
+  }
+  return handle;
+}
+
+// Opens (and with `create`, makes) the directory `name` below `at`; a link or anything
+// else in its place fails with "The directory name is invalid." (ERROR_DIRECTORY), as a
+// file there does.
+Result<UniqueHandle> open_directory_below(HANDLE at, std::string_view name, bool create) {
+  Result<UniqueHandle> child = as_result(open_below(
+      at, name, kDirectoryAccess, create ? FILE_OPEN_IF : FILE_OPEN, FILE_DIRECTORY_FILE));
+  if (!child) return fail(std::move(child.error()));
+  Result<Attributes> attributes = attributes_of(child->get());
+  if (!attributes) return fail(std::move(attributes.error()));
+  if (attributes->reparse_point()) return system_error(ERROR_DIRECTORY);
+  return child;
+}
+
+// Marks the opened entry for deletion. POSIX semantics take the name away at once (a parent
+// emptied this way can be removed right after, whoever still holds a handle), and a
+// read-only entry goes without its attribute being touched. Systems that know neither
+// (Windows before 10 version 1809, FAT, Wine) get the classic request, with the read-only
+// attribute cleared first and put back should the request fail.
+Status delete_opened(HANDLE handle, Attributes attributes) {
+  FILE_DISPOSITION_INFO_EX posix{FILE_DISPOSITION_FLAG_DELETE |
+                                 FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
+                                 FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE};
+  if (SetFileInformationByHandle(handle, kFileDispositionInfoEx, &posix, sizeof posix)) return {};
+  const DWORD refused = GetLastError();
+  if (refused != ERROR_INVALID_PARAMETER && refused != ERROR_NOT_SUPPORTED &&
+      refused != ERROR_INVALID_FUNCTION) {
+    return system_error(refused);
+  }
+  const bool read_only = (attributes.bits & FILE_ATTRIBUTE_READONLY) != 0;
+  const auto set_attributes = [handle](DWORD bits) {
+    FILE_BASIC_INFO basic{};  // times left at 0 stay as they are
+    // 0 would leave the attributes as they are too.
+    basic.FileAttributes = bits != 0 ? bits : FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != 0;
+  };
+  if (read_only && !set_attributes(attributes.bits & ~FILE_ATTRIBUTE_READONLY)) {
+    return win32::last_error();
+  }
+  FILE_DISPOSITION_INFO classic{TRUE};
+  if (!SetFileInformationByHandle(handle, FileDispositionInfo, &classic, sizeof classic)) {
+    const DWORD failure = GetLastError();
+    if (read_only) (void)set_attributes(attributes.bits);
+    return system_error(failure);
+  }
+  return {};
+}
+
+// The access that removing an entry needs: deleting it, and reading and clearing its
+// attributes.
+constexpr ACCESS_MASK kRemoveAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+
+}  // namespace
+
+struct Directory::Handle {
+  UniqueHandle handle;
+  // One batch of the listing as the system returns it, and where the next entry starts.
+  std::vector<std::uint64_t> batch = std::vector<std::uint64_t>(8 * 1024);
+  std::size_t offset = 0;
+  bool batch_left = false;
+  bool restart = true;
+  bool ended = false;
+  // The lock_exclusive mutex, owned by the thread that took it, let go when this closes.
+  UniqueHandle lock;
+
+  explicit Handle(UniqueHandle opened) : handle(std::move(opened)) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (lock.valid()) ReleaseMutex(lock.get());
+  }
+  HANDLE get() const { return handle.get(); }
+};
+
+Directory::Directory(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
+Directory::Directory(Directory&& other) noexcept = default;
+Directory& Directory::operator=(Directory&& other) noexcept = default;
+Directory::~Directory() = default;
+
+Result<Directory> Directory::open(const std::string& path, FinalLink final_link) {
+  Result<UniqueHandle> handle = as_result(open_directory_path(path, final_link));
+  if (!handle) return fail(std::move(handle.error()));
+  return Directory(std::make_unique<Handle>(std::move(*handle)));
+}
+
+Result<std::optional<Directory>> Directory::open_existing(const std::string& path) {
+  Opened handle = open_directory_path(path, FinalLink::kFollow);
+  if (!handle) {
+    // Windows says "path not found" where a directory before the last one is missing.
+    if (handle.error() == ERROR_FILE_NOT_FOUND || handle.error() == ERROR_PATH_NOT_FOUND) {
+      return std::optional<Directory>();
+    }
+    return system_error(handle.error());
+  }
+  return std::optional<Directory>(Directory(std::make_unique<Handle>(std::move(*handle))));
+}
+
+Result<std::optional<Directory>> Directory::open_child(const std::string& name) const {
+  Opened child = open_named(handle_->get(), name, kDirectoryAccess, FILE_OPEN, FILE_DIRECTORY_FILE);
+  if (!child) {
+    // No directory by now: it was replaced by a file meanwhile.
+    if (child.error() == ERROR_DIRECTORY) return std::optional<Directory>();
+    return system_error(child.error());
+  }
+  Result<Attributes> attributes = attributes_of(child->get());
+  if (!attributes) return fail(std::move(attributes.error()));
+  // A link or a junction by now: removed as itself, never entered.
+  if (!attributes->plain_directory()) return std::optional<Directory>();
+  return std::optional<Directory>(Directory(std::make_unique<Handle>(std::move(*child))));
+}
+
+Result<Directory> Directory::enter(const std::string& name) const {
+  if (name.empty()) return system_error(ERROR_FILE_NOT_FOUND);
+  Result<UniqueHandle> child = open_directory_below(handle_->get(), name, false);
+  if (!child) return fail(std::move(child.error()));
+  return Directory(std::make_unique<Handle>(std::move(*child)));
+}
+
+Result<Directory> Directory::make_directories(std::string_view relative) const {
+  const std::vector<std::string_view> parts = named_components(relative, HostSystem::kWindows);
+  // Nothing to make: this directory, opened anew so that the caller owns what it gets.
+  Result<UniqueHandle> current =
+      as_result(open_below(handle_->get(), "", kDirectoryAccess, FILE_OPEN, FILE_DIRECTORY_FILE));
+  for (std::string_view part : parts) {
+    if (!current) break;
+    current = open_directory_below(current->get(), part, true);
+  }
+  if (!current) return fail(std::move(current.error()));
+  return Directory(std::make_unique<Handle>(std::move(*current)));
+}
+
+Status Directory::write_file(std::string_view name, WriteMode mode,
+                             std::string_view content) const {
+  std::optional<Directory> inner;
+  std::size_t separator = name.size();
+  while (separator > 0 && !is_path_separator(name[separator - 1], HostSystem::kWindows)) {
+    --separator;
+  }
+  if (separator > 0) {
+    for (std::string_view part :
+         named_components(name.substr(0, separator), HostSystem::kWindows)) {
+      Result<Directory> next = (inner ? *inner : *this).enter(std::string(part));
+      if (!next) return fail(std::move(next.error()));
+      inner = std::move(*next);
+    }
+    name.remove_prefix(separator);
+  }
+  // Appending asks only for appending, so that every write lands at the end.
+  const ACCESS_MASK access =
+      FILE_READ_ATTRIBUTES | (mode == WriteMode::kTruncate ? FILE_WRITE_DATA : FILE_APPEND_DATA);
+  Result<UniqueHandle> file =
+      as_result(open_named((inner ? *inner : *this).handle_->get(), std::string(name), access,
+                           FILE_OPEN_IF, FILE_NON_DIRECTORY_FILE));
+  if (!file) return fail(std::move(file.error()));
+  Result<Attributes> attributes = attributes_of(file->get());
+  if (!attributes) return fail(std::move(attributes.error()));
+  if (attributes->reparse_point()) return system_error(kStoppedOnSymlink);
+  // Emptied in place rather than replaced: replacing refuses hidden and system files.
+  if (mode == WriteMode::kTruncate) {
+    FILE_END_OF_FILE_INFO end{};
+    if (!SetFileInformationByHandle(file->get(), FileEndOfFileInfo, &end, sizeof end)) {
+      return win32::last_error();
+    }
+  }
+  if (const DWORD failure = win32::write_whole(file->get(), content); failure != ERROR_SUCCESS) {
+    return system_error(failure);
+  }
+  return {};
+}
+
+Result<std::optional<DirEntry>> Directory::next() {
+  Handle& handle = *handle_;
+  while (!handle.ended) {
+    if (!handle.batch_left) {
+      const FILE_INFO_BY_HANDLE_CLASS kind =
+          handle.restart ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo;
+      if (!GetFileInformationByHandleEx(
+              handle.get(), kind, handle.batch.data(),
+              static_cast<DWORD>(handle.batch.size() * sizeof(std::uint64_t)))) {
+        if (GetLastError() != ERROR_NO_MORE_FILES) return win32::last_error();
+        handle.ended = true;
+        break;
+      }
+      handle.restart = false;
+      handle.offset = 0;
+      handle.batch_left = true;
+    }
+    const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(
+        reinterpret_cast<const char*>(handle.batch.data()) + handle.offset);
+    if (entry->NextEntryOffset == 0) {
+      handle.batch_left = false;
+    } else {
+      handle.offset += entry->NextEntryOffset;
+    }
+    const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+    if (name == L"." || name == L"..") continue;
+    const Attributes attributes{entry->FileAttributes};
+    const EntryKind kind = attributes.plain_directory() ? EntryKind::kDirectory : EntryKind::kOther;
+    return std::optional<DirEntry>(DirEntry{win32::narrow(name), kind});
+  }
+  return std::optional<DirEntry>();
+}
+
+void Directory::rewind() {
+  handle_->restart = true;
+  handle_->batch_left = false;
+  handle_->ended = false;
+}
+
+Result<bool> Directory::is_directory(const std::string& name) const {
+  Result<UniqueHandle> entry =
+      as_result(open_named(handle_->get(), name, FILE_READ_ATTRIBUTES, FILE_OPEN, 0));
+  if (!entry) return fail(std::move(entry.error()));
+  Result<Attributes> attributes = attributes_of(entry->get());
+  if (!attributes) return fail(std::move(attributes.error()));
+  return attributes->plain_directory();
+}
+
+Result<bool> Directory::is_mount_below(const Directory& parent) const {
+  // A volume mounted in a directory is a reparse point, which open_child never enters; what
+  // is left to tell is a directory on another volume than its parent.
+  BY_HANDLE_FILE_INFORMATION self{};
+  BY_HANDLE_FILE_INFORMATION above{};
+  if (!GetFileInformationByHandle(handle_->get(), &self) ||
+      !GetFileInformationByHandle(parent.handle_->get(), &above)) {
+    return win32::last_error();
+  }
+  return self.dwVolumeSerialNumber != above.dwVolumeSerialNumber ||
+         (self.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+Status Directory::remove_file(const std::string& name) const {
+  Result<UniqueHandle> entry =
+      as_result(open_named(handle_->get(), name, kRemoveAccess, FILE_OPEN, 0));
+  if (!entry) return fail(std::move(entry.error()));
+  Result<Attributes> attributes = attributes_of(entry->get());
+  if (!attributes) return fail(std::move(attributes.error()));
+  // A directory is no file to remove (a link to one is). Wine opens a Linux symbolic link as
+  // what it points to, so this is also what keeps a link's target whole there.
+  if (attributes->plain_directory()) return system_error(ERROR_ACCESS_DENIED);
+  return delete_opened(entry->get(), *attributes);
+}
+
+Status Directory::remove_directory(const std::string& name) const {
+  Result<UniqueHandle> entry =
+      as_result(open_named(handle_->get(), name, kRemoveAccess, FILE_OPEN, FILE_DIRECTORY_FILE));
+  if (!entry) return fail(std::move(entry.error()));
+  Result<Attributes> attributes = attributes_of(entry->get());
+  if (!attributes) return fail(std::move(attributes.error()));
+  return delete_opened(entry->get(), *attributes);
+}
+
+Status Directory::lock_exclusive() const {
+  // Windows keeps no locks on directories: the lock is a mutex named after the directory's
+  // identity (its volume and file index), in this session's namespace. A run that ends
+  // without letting go leaves it abandoned, which the next one takes as free.
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle_->get(), &info)) return win32::last_error();
+  wchar_t name[96];
+  std::swprintf(name, sizeof name / sizeof name[0], L"Local\\create-kodra-app-%08lx-%08lx%08lx",
+                info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+  UniqueHandle mutex(CreateMutexW(nullptr, FALSE, name));
+  if (!mutex.valid()) return win32::last_error();
+  const DWORD waited = WaitForSingleObject(mutex.get(), INFINITE);
+  if (waited == WAIT_FAILED) return win32::last_error();
+  if (handle_->lock.valid()) ReleaseMutex(handle_->lock.get());
+  handle_->lock = std::move(mutex);
+  return {};
+}
+
+bool path_exists(const std::string& path) {
+  const UniqueHandle handle(CreateFileW(native_path(path).c_str(), 0, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return handle.valid();
+}
+
+Result<std::string> resolve_path(const std::string& path) {
+  const UniqueHandle handle(CreateFileW(native_path(path).c_str(), 0, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) return win32::last_error();
+  std::wstring resolved(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFinalPathNameByHandleW(handle.get(), resolved.data(),
+                                                   static_cast<DWORD>(resolved.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return win32::last_error();
+    if (length < resolved.size()) {
+      resolved.resize(length);
+      break;
+    }
+    resolved.resize(length);
+  }
+  // The system answers in the "\\?\" form; people and the rest of the program read paths
+  // without it.
+  if (resolved.starts_with(L"\\\\?\\UNC\\")) {
+    resolved.replace(0, 8, L"\\\\");
+  } else if (resolved.starts_with(L"\\\\?\\")) {
+    resolved.erase(0, 4);
+  }
+  return win32::narrow(resolved);
+}
+
+Status create_directories(const std::string& path) {
+  // An empty name names nothing to make.
+  if (path.empty()) return system_error(ERROR_PATH_NOT_FOUND);
+  std::string current(path_root(path, HostSystem::kWindows));
+  const std::vector<std::string_view> parts = named_components(path, HostSystem::kWindows);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    append_component(current, parts[i], HostSystem::kWindows);
+    const std::wstring native = native_path(current);
+    if (CreateDirectoryW(native.c_str(), nullptr)) continue;
+    const DWORD refused = GetLastError();
+    // There already (".." and a drive's root included), as a directory or a link to one;
+    // something else in the last component's place is the refusal itself.
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    const bool directory =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!directory && (i + 1 == parts.size() || refused != ERROR_ALREADY_EXISTS)) {
+      return system_error(refused);
+    }
+  }
+  return {};
+}
+
+Result<std::string> current_directory() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) return win32::last_error();
+    // Too small: the length asked for counts the terminating NUL.
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return win32::narrow(buffer);
+    }
+    buffer.resize(length);
+  }
+}
+
+Error mount_point_error() { return Error::from_system_error(ERROR_BUSY); }
+
+}  // namespace kodra
