@@ -6,7 +6,8 @@
 # the hook itself, and src/lib/exports.def, which exports napi_register_module_v1 and
 # nothing else (without a .def file the linker would export every symbol). It also defines
 # what the Wine tests run besides the add-on, built only on request: an add-on with a
-# stand-in core (test/windows/standin_run.cc) and a fake tool (test/windows/fake_tool.cc).
+# stand-in core (test/windows/standin_run.cc), a fake tool (test/windows/fake_tool.cc) and
+# a program that types into the console (test/windows/console_typist.cc).
 #
 # In the development build on Linux it defines `prebuild-win32-x64`, which configures and
 # builds that Windows build in build/prebuild-win32-x64/, and the real add-on into
@@ -58,10 +59,14 @@ if(WIN32)
   add_executable(kodra_fake_tool EXCLUDE_FROM_ALL test/windows/fake_tool.cc)
   target_link_libraries(kodra_fake_tool PRIVATE kodra_windows_units)
   target_link_options(kodra_fake_tool PRIVATE -municode)
+
+  add_executable(kodra_console_typist EXCLUDE_FROM_ALL test/windows/console_typist.cc)
+  target_link_libraries(kodra_console_typist PRIVATE kodra_windows_units)
+  target_link_options(kodra_console_typist PRIVATE -municode)
 elseif(NOT KODRA_PORTABLE)
   include(ExternalProject)
   option(KODRA_WINDOWS_ADDON "Build the Windows add-on into prebuilds/ with the others" ON)
-  set(_kodra_windows_targets create_kodra_app_standin kodra_fake_tool)
+  set(_kodra_windows_targets create_kodra_app_standin kodra_fake_tool kodra_console_typist)
   set(_kodra_windows_install ${CMAKE_COMMAND} -E true)
   if(KODRA_WINDOWS_ADDON)
     list(APPEND _kodra_windows_targets create_kodra_app)

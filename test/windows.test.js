@@ -13,7 +13,10 @@
 // byte for byte against the Linux build, under node.exe and a host of another name; every
 // template rendered into a tree equal to the Linux one; targets written as Windows paths;
 // the report with fake tools for the Windows rows; emptying a directory with .git, a
-// read-only file and a link that leads outside; and an interactive session in tmux.
+// read-only file and a link that leads outside; a question without a console; and
+// interactive sessions in tmux, with the keys that Wine's console makes of the terminal's
+// and with the records that a console with virtual-terminal input delivers, typed by a
+// program on the same console (test/windows/console_typist.cc).
 //
 // Wine cannot show everything real Windows does (see the README's development notes), and
 // its own texts differ from Windows' English: nothing here expects a Windows message text.
@@ -28,6 +31,7 @@ const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runWine, runNodeExe, r
 const windowsBuild = path.join(root, 'build', 'prebuild-win32-x64');
 const standIn = path.join(windowsBuild, 'standin', 'create_kodra_app.node');
 const fakeTool = path.join(windowsBuild, 'kodra_fake_tool.exe');
+const typist = path.join(windowsBuild, 'kodra_console_typist.exe');
 const realAddon = [
   path.join(root, 'prebuilds', 'win32-x64', 'create_kodra_app.node'),
   path.join(windowsBuild, 'create_kodra_app.node'),
@@ -442,42 +446,184 @@ test('emptying keeps .git, removes read-only files, and never reaches outside', 
   }
 });
 
-// The console twins (src/terminal/*_win.cc) of this build know no console yet: every run is
-// "not a terminal".
-const skipConsole = skipReal || 'the Windows console twins are not in this build yet';
+test('without a console a question fails as it does on Linux without a terminal', { skip: skipReal }, () => {
+  // Standard input from /dev/null and standard error in a file: no console mode anywhere,
+  // and no console device to fall back on.
+  const script = windowsLauncher();
+  for (const args of [[], ['app']]) {
+    const expected = linuxRun(args);
+    const actual = runNodeExe([script, ...args]);
+    assert.deepEqual([actual.status, text(actual.stderr), text(actual.stdout)],
+      [expected.status, text(expected.stderr), text(expected.stdout)], args.join(' '));
+  }
+});
 
-test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-C', { skip: skipConsole }, async () => {
+// A program on the console (test/windows/console_typist.cc) that types `keys` once a prompt
+// holds the console in raw mode, and notes the console's input mode before the run and after
+// it. node.exe takes `preload` with -r; it starts the typist and lets the run go on once the
+// mode before is noted. The preload also makes the host listen for SIGINT itself, ending
+// with 9, so that a status of 0 after Ctrl-C shows the add-on's ending came first.
+function consoleTypist(keys) {
+  const dir = tempDir('kodra-win-typist-');
+  const [keysFile, report] = [path.join(dir, 'keys'), path.join(dir, 'modes')];
+  fs.writeFileSync(keysFile, keys);
+  const preload = path.join(dir, 'typist.js');
+  fs.writeFileSync(preload, [
+    "const fs = require('node:fs');",
+    `const report = ${JSON.stringify(winPath(report))};`,
+    `const start = () => require('node:child_process').spawn(${JSON.stringify(winPath(typist))}, [${JSON.stringify(winPath(keysFile))}, report, String(process.pid)], { stdio: 'ignore', detached: true }).unref();`,
+    // Wine refuses to start a process now and then on a busy machine.
+    'for (let tries = 1; ; tries++) { try { start(); break; } catch (error) { if (tries === 5) throw error; } }',
+    'const until = Date.now() + 30000;',
+    'while (!fs.existsSync(report) && Date.now() < until) Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 10);',
+    "process.on('SIGINT', () => process.exit(9));",
+  ].join('\n'));
+  return {
+    preload: winPath(preload),
+    // The console's input modes before and after the run, in hex.
+    async modes() {
+      const until = Date.now() + 30_000;
+      for (;;) {
+        const words = fs.existsSync(report) ? fs.readFileSync(report, 'utf8').split(' ') : [];
+        if (words.length === 2 || Date.now() > until) return words;
+        await new Promise((r) => setTimeout(r, 50));
+      }
+    },
+  };
+}
+
+// The launcher in node.exe on a console in tmux, in `cwd`, with `args` (shell words) and
+// `redirect`, while `drive` presses keys; `typed` goes to a typist (consoleTypist), null
+// for none; `env` adds to Wine's environment. The shell notes the status and the
+// terminal's mode before and after in files. Resolves to the screen, the status, and
+// whether the terminal's mode and the console's input mode were put back (and those modes).
+async function consoleRun({ cwd, args = '', redirect = '', typed = '', env = {} }, drive) {
+  const typist = typed === null ? null : consoleTypist(typed);
+  const preload = typist ? `-r '${typist.preload}' ` : '';
+  const marks = tempDir('kodra-win-marks-');
+  const session = new TmuxSession([
+    // Ctrl-C reaches the whole foreground group, this shell too, which must live on to
+    // note the status and the mode afterwards.
+    "trap 'true' INT",
+    `stty -g > ${marks}/before`,
+    `wine ${nodeExe} ${preload}'${windowsLauncher()}' ${args}${redirect}`,
+    `echo $? > ${marks}/status`,
+    // The typist keeps Wine's console, and the terminal's mode it sets, a moment longer.
+    ...(typist ? [`for i in $(seq 50); do [ "$(stty -g)" = "$(cat ${marks}/before)" ] && break; sleep 0.1; done`] : []),
+    `stty -g > ${marks}/after`,
+  ].join('\n'), { cwd, env: wineEnv({ PATH: `${tempDir('kodra-nopath-')}:${process.env.PATH}`, ...env }) });
+  try {
+    await drive(session);
+    const until = Date.now() + 60_000;
+    while (!fs.existsSync(path.join(marks, 'after')) && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
+    const read = (name) => fs.readFileSync(path.join(marks, name), 'utf8');
+    const result = { screen: session.screen(), status: read('status'), modeKept: read('after') === read('before') };
+    if (typist) {
+      const [before, after] = await typist.modes();
+      // Line input on before the run: the mode was noted before any prompt changed it.
+      const ENABLE_LINE_INPUT = 0x2;
+      result.consoleModeKept = (parseInt(before, 16) & ENABLE_LINE_INPUT) !== 0 && after === before;
+      result.consoleModes = `console input modes: ${before} ${after}`;
+    }
+    return result;
+  } finally {
+    session.close();
+  }
+}
+
+// Types `name` at the first question and takes the identifier proposed for it.
+async function answerName(session, name) {
+  await session.waitFor('Project name');
+  session.type(name);
+  session.press('Enter');
+  await session.waitFor('Identifier');
+  session.press('Enter');
+}
+
+test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-C', { skip: skipReal }, async () => {
   const cwd = tempDir('kodra-win-console-');
   fs.mkdirSync(path.join(cwd, 'app'));
   fs.writeFileSync(path.join(cwd, 'app', 'old.txt'), 'old');
-  const marks = tempDir('kodra-win-marks-');
-  const session = new TmuxSession([
-    `stty -g > ${marks}/before`,
-    `wine ${nodeExe} '${windowsLauncher()}'`,
-    `echo $? > ${marks}/status`,
-    `stty -g > ${marks}/after`,
-  ].join('\n'), { cwd, env: wineEnv({ PATH: `${tempDir('kodra-nopath-')}:${process.env.PATH}` }) });
-  try {
-    await session.waitFor('Project name');
-    session.type('app');
-    session.press('Enter');
-    await session.waitFor('Identifier');
-    session.press('Enter');
+  const { screen, status, modeKept, consoleModeKept, consoleModes } = await consoleRun({ cwd }, async (session) => {
+    await answerName(session, 'app');
     await session.waitFor('app directory is not empty, do you want to overwrite?');
     session.type('y');
     await session.waitFor('Choose which language to use for your frontend');
     session.press('C-c');
-    const until = Date.now() + 20_000;
-    while (!fs.existsSync(path.join(marks, 'after')) && Date.now() < until) await new Promise((r) => setTimeout(r, 100));
-    const screen = session.screen();
-    assert.equal(fs.readFileSync(path.join(marks, 'status'), 'utf8'), '0\n', screen);
-    assert.equal(fs.readFileSync(path.join(marks, 'after'), 'utf8'), fs.readFileSync(path.join(marks, 'before'), 'utf8'),
-      'the terminal mode is restored');
-    assert.ok(!screen.includes('error'), screen);
-    assert.match(screen, /✔ .*Project name.* · app/);
-    // The overwrite was confirmed, but Ctrl-C came before anything was emptied or written.
-    assert.deepEqual(fs.readdirSync(path.join(cwd, 'app')), ['old.txt']);
-  } finally {
-    session.close();
+  });
+  assert.equal(status, '0\n', screen);
+  assert.ok(modeKept, 'the terminal mode is restored');
+  assert.ok(consoleModeKept, consoleModes);
+  assert.ok(!screen.includes('error'), screen);
+  assert.match(screen, /✔ .*Project name.* · app/);
+  // The overwrite was confirmed, but Ctrl-C came before anything was emptied or written.
+  assert.deepEqual(fs.readdirSync(path.join(cwd, 'app')), ['old.txt']);
+});
+
+test('a typed non-ASCII name and a template chosen with the arrow keys make the Linux project', { skip: skipReal }, async () => {
+  const reference = tempDir('kodra-win-reference-');
+  assert.equal(linuxRun(['-y', '-m', 'cargo', '-t', 'yew', 'café'], { cwd: reference }).status, 0);
+  const cwd = tempDir('kodra-win-console-');
+  const { screen, status, modeKept, consoleModeKept, consoleModes } = await consoleRun({ cwd }, async (session) => {
+    await answerName(session, 'café');
+    // The first language is not Rust, nor the first Rust template Yew.
+    await session.waitFor('Choose which language to use for your frontend');
+    session.press('Down', 'Enter');
+    await session.waitFor('Choose your UI template');
+    session.press('Down', 'Enter');
+  });
+  assert.equal(status, '0\n', screen);
+  assert.ok(modeKept, 'the terminal mode is restored');
+  assert.ok(consoleModeKept, consoleModes);
+  assertSameTree(tree(path.join(cwd, 'café')), tree(path.join(reference, 'café')), 'café');
+});
+
+test('keys as a console with virtual-terminal input sends them, on standard input or the console device', { skip: skipReal }, async () => {
+  // Wine's console turns the terminal's keys into key codes and Ctrl-C into an event; the
+  // typist writes the records a Windows console with virtual-terminal input delivers
+  // instead: characters only (a surrogate pair as two), Down as ESC [ B, Ctrl-C as U+0003.
+  const cases = [
+    // A name that is no package name, so a package name follows; Rust's first template.
+    { redirect: '', keys: 'caf😀\rcafe\r\r\x1b[B\r\r', written: ['caf😀'] },
+    // With standard input elsewhere the prompts read the console's input device (CONIN$).
+    { redirect: ' </dev/null', keys: 'café\r\r\x1b[B\r\x03', written: [] },
+  ];
+  for (const { redirect, keys, written } of cases) {
+    const cwd = tempDir('kodra-win-console-');
+    const { screen, status, modeKept, consoleModeKept, consoleModes } = await consoleRun({ cwd, redirect, typed: keys }, async (session) => {
+      // Rust's templates: Down took the second language.
+      await session.waitFor('Leptos');
+    });
+    assert.equal(status, '0\n', `${redirect}: ${screen}`);
+    assert.ok(modeKept, `${redirect}: the terminal mode is restored`);
+    assert.ok(consoleModeKept, `${redirect}: ${consoleModes}`);
+    // The project's directory bears the name typed.
+    assert.deepEqual(fs.readdirSync(cwd), written, `${redirect}: ${screen}`);
+    if (written.length === 0) continue;
+    const config = JSON.parse(fs.readFileSync(path.join(cwd, written[0], 'src-kodra', 'kodra.conf.json'), 'utf8'));
+    assert.deepEqual([config.productName, config.identifier], ['cafe', 'com.cafe.app']);
+    const project = listFiles(path.join(cwd, written[0]));
+    assert.ok(project.includes('src/main.js') && !project.includes('package.json'), 'Rust with its first template');
   }
+});
+
+test('Ctrl-C during the tool checks leaves nothing of the probe running', { skip: skipReal }, async () => {
+  // rustc is a batch file whose Node.js notes that it runs, then writes `late` after two
+  // seconds unless its job ends first.
+  const dir = tempDir('kodra-win-sleepy-');
+  const [running, late] = ['running', 'late'].map((name) => path.join(dir, name));
+  const sleeper = `require('fs').writeFileSync(process.argv[1], ''); setTimeout(() => require('fs').writeFileSync(process.argv[2], ''), 2000)`;
+  fakeToolDir(path.join(dir, 'bin'), { rustc: { batch: ['@echo off', `"${winPath(nodeExe)}" -e "${sleeper}" "${winPath(running)}" "${winPath(late)}"`] } });
+  const cwd = tempDir('kodra-win-console-');
+  const run = { cwd, args: '-y -m cargo -t vanilla app', typed: null, env: { WINEPATH: winPath(path.join(dir, 'bin')) } };
+  const { screen, status, modeKept } = await consoleRun(run, async (session) => {
+    const until = Date.now() + 30_000;
+    while (!fs.existsSync(running) && Date.now() < until) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(fs.existsSync(running), 'the probe runs');
+    session.press('C-c');
+  });
+  assert.equal(status, '0\n', screen);
+  assert.ok(modeKept, 'the terminal mode is restored');
+  await new Promise((r) => setTimeout(r, 3000));
+  assert.ok(!fs.existsSync(late), 'no probe outlives the run');
 });

@@ -5,7 +5,9 @@
 // tried again by the next call. Once the watcher starts ending the process it owns the
 // terminal and the running probe: it takes the InterruptGate (base/interrupt_gate.h) for
 // good, kills and reaps the running probe with its group, restores the terminal's mode and
-// shows the cursor, in that order, and ends the process.
+// shows the cursor, in that order, and ends the process. On Windows the handler is a console
+// control handler for Ctrl-C and Ctrl-Break, run on a thread that Windows starts for the
+// event; the ending is the same, the probe's job object taking the place of its group.
 #pragma once
 
 namespace kodra {
@@ -14,7 +16,9 @@ namespace kodra {
 bool install_interrupt_handler();
 
 // For a prompt that read Ctrl-C as a key in raw mode: sends this process the interrupt that
-// the key would have made, so that the handler ends the process.
+// the key would have made, so that the handler ends the process. On Windows, where such an
+// event would reach every process on the console, it runs the handler's ending on the
+// calling thread instead and does not return.
 void raise_interrupt();
 
 // For the main thread after a prompt saw Ctrl-C and raised SIGINT: the watcher thread is

@@ -15,12 +15,12 @@ namespace kodra {
 namespace {
 
 Status ask(PromptMachine& machine) {
-  if (!tty::is_terminal(tty::kStandardError)) return fail(io_error(Error("not a terminal")));
+  if (!tty::is_terminal(tty::standard_error())) return fail(io_error(Error("not a terminal")));
 
-  UniqueFd owned;
-  int input = tty::kStandardInput;
+  tty::OpenedTerminal owned;
+  tty::Terminal input = tty::standard_input();
   if (!tty::is_terminal(input)) {
-    Result<UniqueFd> opened = tty::open_controlling_terminal();
+    Result<tty::OpenedTerminal> opened = tty::open_controlling_terminal();
     if (!opened) return fail(io_error(opened.error()));
     owned = std::move(*opened);
     input = owned.get();
@@ -36,7 +36,7 @@ Status ask(PromptMachine& machine) {
     if (!gate.ending()) write_stderr(text);
   };
   Result<PromptEnd> end =
-      run_prompt(machine, input, gated, [] { return tty::window_size(tty::kStandardError); });
+      run_prompt(machine, input, gated, [] { return tty::window_size(tty::standard_error()); });
   raw->restore();
   if (!end) return fail(end.error());
   if (*end == PromptEnd::kInterrupted) {

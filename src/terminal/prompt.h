@@ -1,8 +1,9 @@
 // The three questions on the terminal, drawn on standard error in the prompt theme with keys
-// read in raw mode from standard input when it is a terminal, otherwise from /dev/tty. Each
-// returns the answer or an "IO error: <reason>" error (standard error not a terminal, a
-// failed or ended read). The terminal's mode is restored on every path. Ctrl-C restores it,
-// raises SIGINT for the interrupt handler and returns `Error::interrupted()`.
+// read in raw mode from standard input when it is a terminal, otherwise from the controlling
+// terminal (tty.h). Each returns the answer or an "IO error: <reason>" error (standard error
+// not a terminal, a failed or ended read). The terminal's mode is restored on every path.
+// Ctrl-C restores it, hands the process to the interrupt handler's ending (interrupt.h) and
+// returns `Error::interrupted()`.
 #pragma once
 
 #include <cstddef>

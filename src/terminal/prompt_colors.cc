@@ -1,8 +1,8 @@
 #include "terminal/prompt_colors.h"
 
-#include <cstdlib>
 #include <mutex>
 
+#include "base/environment.h"
 #include "base/utf8.h"
 #include "terminal/tty.h"
 
@@ -18,20 +18,16 @@ std::optional<std::string> valid_value(const EnvLookup& env, std::string_view na
 }  // namespace
 
 EnvLookup process_env() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
+  return [](std::string_view name) { return environment_variable(std::string(name)); };
 }
 
-bool decide_prompt_colors(bool stderr_is_terminal, const EnvLookup& env) {
+bool decide_prompt_colors(bool stderr_is_terminal, const EnvLookup& env, HostSystem system) {
   std::optional<std::string> force = valid_value(env, "CLICOLOR_FORCE");
   if (force && *force != "0") return true;
   if (!stderr_is_terminal) return false;
   if (valid_value(env, "NO_COLOR")) return false;
   std::optional<std::string> term = valid_value(env, "TERM");
-  if (!term || *term == "dumb") return false;
+  if (term ? *term == "dumb" : system != HostSystem::kWindows) return false;
   std::optional<std::string> clicolor = valid_value(env, "CLICOLOR");
   return !clicolor || *clicolor != "0";
 }
@@ -40,7 +36,8 @@ bool prompt_colors_enabled() {
   static std::once_flag once;
   static bool enabled = false;
   std::call_once(once, [] {
-    enabled = decide_prompt_colors(tty::is_terminal(tty::kStandardError), process_env());
+    enabled =
+        decide_prompt_colors(tty::is_terminal(tty::standard_error()), process_env(), host_system());
   });
   return enabled;
 }

@@ -7,12 +7,20 @@
 namespace kodra {
 namespace {
 
-EnvLookup env_of(std::map<std::string, std::string> vars) {
+using Vars = std::map<std::string, std::string>;
+
+EnvLookup env_of(Vars vars) {
   return [vars](std::string_view name) -> std::optional<std::string> {
     auto found = vars.find(std::string(name));
     if (found == vars.end()) return std::nullopt;
     return found->second;
   };
+}
+
+std::string described(bool terminal, const Vars& env) {
+  std::string out = terminal ? "terminal" : "no terminal";
+  for (const auto& [name, value] : env) out += " " + name + "=" + value;
+  return out;
 }
 
 TEST(PromptColorsTest, DecisionOverEnvironments) {
@@ -43,9 +51,29 @@ TEST(PromptColorsTest, DecisionOverEnvironments) {
        true},
   };
   for (const auto& c : cases) {
-    std::string described = c.terminal ? "terminal" : "no terminal";
-    for (const auto& [name, value] : c.env) described += " " + name + "=" + value;
-    EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env)), c.expected) << described;
+    EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env), HostSystem::kLinux), c.expected)
+        << described(c.terminal, c.env);
+  }
+}
+
+TEST(PromptColorsTest, ConsolesWithoutTermStillTakeColour) {
+  struct {
+    bool terminal;
+    Vars env;
+    bool expected;
+  } cases[] = {
+      {true, {}, true},
+      {true, {{"TERM", "\xc3"}}, true},  // not UTF-8: as if unset
+      {true, {{"TERM", "dumb"}}, false},
+      {true, {{"TERM", "xterm-256color"}}, true},
+      {false, {}, false},
+      {true, {{"NO_COLOR", ""}}, false},
+      {true, {{"CLICOLOR", "0"}}, false},
+      {false, {{"CLICOLOR_FORCE", "1"}}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env), HostSystem::kWindows), c.expected)
+        << described(c.terminal, c.env);
   }
 }
 

@@ -15,7 +15,7 @@ Error io_error(Error cause) {
   return std::move(cause).wrap("IO error: " + text);
 }
 
-Result<PromptEnd> run_prompt(PromptMachine& machine, int input_fd, const Sink& output,
+Result<PromptEnd> run_prompt(PromptMachine& machine, tty::Terminal input, const Sink& output,
                              const std::function<tty::WindowSize()>& window_size) {
   FrameWriter writer;
   KeyDecoder decoder;
@@ -27,7 +27,7 @@ Result<PromptEnd> run_prompt(PromptMachine& machine, int input_fd, const Sink& o
   bool changed = false;
   for (;;) {
     int timeout = decoder.pending() ? kEscapeTimeoutMs : -1;
-    Result<std::optional<std::size_t>> read = tty::read_input(input_fd, buffer, timeout);
+    Result<std::optional<std::size_t>> read = tty::read_input(input, buffer, timeout);
     if (!read) {
       output(writer.abandon());
       return fail(io_error(read.error()));
@@ -56,7 +56,7 @@ Result<PromptEnd> run_prompt(PromptMachine& machine, int input_fd, const Sink& o
       changed = true;
     }
     // A paste arrives as a burst; drawing once after it keeps long input cheap.
-    if (changed && !decoder.pending() && !tty::input_ready(input_fd)) {
+    if (changed && !decoder.pending() && !tty::input_ready(input)) {
       tty::WindowSize size = window_size();
       output(writer.draw(machine.frame(size), size.columns));
       changed = false;

@@ -1,4 +1,4 @@
-// The read loop of a question: reads the keys from an input descriptor, feeds them to the
+// The read loop of a question: reads the keys from an input terminal, feeds them to the
 // machine and writes each new frame to the output until the machine is done or Ctrl-C comes.
 // The terminal's mode is the caller's business; so is what Ctrl-C leads to.
 #pragma once
@@ -21,7 +21,7 @@ Error io_error(Error cause);
 // Reading failures come back as "IO error: <reason>" with the reason as cause; so does the
 // end of the input, which no answer can follow. Whatever the ending, the cursor is visible
 // again and stands below the question when this returns.
-Result<PromptEnd> run_prompt(PromptMachine& machine, int input_fd, const Sink& output,
+Result<PromptEnd> run_prompt(PromptMachine& machine, tty::Terminal input, const Sink& output,
                              const std::function<tty::WindowSize()>& window_size);
 
 }  // namespace kodra

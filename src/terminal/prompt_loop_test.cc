@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "base/unique_fd.h"
 #include "terminal/confirmation.h"
 #include "terminal/selection.h"
 #include "terminal/text_input.h"

@@ -12,7 +12,7 @@ namespace kodra {
 
 class RawMode {
  public:
-  static Result<RawMode> enable(int fd);
+  static Result<RawMode> enable(tty::Terminal terminal);
 
   RawMode(RawMode&& other) noexcept;
   RawMode& operator=(RawMode&&) = delete;
@@ -24,15 +24,15 @@ class RawMode {
   void restore();
 
  private:
-  RawMode(int fd, const tty::Mode& saved) : fd_(fd), saved_(saved) {}
+  RawMode(tty::Terminal terminal, const tty::Mode& saved) : terminal_(terminal), saved_(saved) {}
 
-  int fd_ = -1;
+  tty::Terminal terminal_ = tty::kNoTerminal;
   tty::Mode saved_{};
 };
 
 // For the interrupt watcher thread: puts back the mode that an active RawMode saved, if any,
-// and only while the process is in the terminal's foreground. The calling thread must have
-// SIGTTOU blocked.
+// and only while the process is in the terminal's foreground. On POSIX systems the calling
+// thread must have SIGTTOU blocked.
 void restore_published_terminal_mode();
 
 }  // namespace kodra

@@ -5,83 +5,75 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "terminal/tty.h"
 
 namespace kodra::tty {
 
-bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+namespace {
 
-Result<UniqueFd> open_controlling_terminal() {
+int fd_of(Terminal terminal) { return static_cast<int>(terminal); }
+
+}  // namespace
+
+Terminal standard_input() { return STDIN_FILENO; }
+Terminal standard_error() { return STDERR_FILENO; }
+
+bool is_terminal(Terminal terminal) { return ::isatty(fd_of(terminal)) == 1; }
+
+void close_terminal(Terminal terminal) { ::close(fd_of(terminal)); }
+
+Result<OpenedTerminal> open_controlling_terminal() {
   int fd;
   do {
     fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return fail(Error::from_errno(errno));
-  return UniqueFd(fd);
+  return OpenedTerminal(fd);
 }
 
-namespace {
-
-static_assert(sizeof(termios) <= sizeof(Mode::bytes) && alignof(termios) <= alignof(Mode));
-
-termios termios_of(const Mode& mode) {
-  termios settings;
-  std::memcpy(&settings, mode.bytes, sizeof settings);
-  return settings;
-}
-
-Mode mode_of(const termios& settings) {
-  Mode mode{};
-  std::memcpy(mode.bytes, &settings, sizeof settings);
-  return mode;
-}
-
-}  // namespace
-
-Result<Mode> get_mode(int fd) {
+Result<Mode> get_mode(Terminal terminal) {
   termios settings{};
-  if (::tcgetattr(fd, &settings) != 0) return fail(Error::from_errno(errno));
-  return mode_of(settings);
+  if (::tcgetattr(fd_of(terminal), &settings) != 0) return fail(Error::from_errno(errno));
+  return Mode::of(settings);
 }
 
-Status set_mode(int fd, const Mode& mode) {
-  const termios settings = termios_of(mode);
+Status set_mode(Terminal terminal, const Mode& mode) {
+  const termios settings = mode.as<termios>();
   // TCSANOW rather than a flushing change: keys typed ahead of the prompt must survive.
-  while (::tcsetattr(fd, TCSANOW, &settings) != 0) {
+  while (::tcsetattr(fd_of(terminal), TCSANOW, &settings) != 0) {
     if (errno != EINTR) return fail(Error::from_errno(errno));
   }
   return {};
 }
 
 Mode raw_mode(const Mode& mode) {
-  termios raw = termios_of(mode);
+  termios raw = mode.as<termios>();
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
   raw.c_cflag |= CS8;
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  return mode_of(raw);
+  return Mode::of(raw);
 }
 
-bool is_foreground(int fd) {
-  pid_t group = ::tcgetpgrp(fd);
+bool is_foreground(Terminal terminal) {
+  pid_t group = ::tcgetpgrp(fd_of(terminal));
   return group >= 0 && group == ::getpgrp();
 }
 
-WindowSize window_size(int fd) {
+WindowSize window_size(Terminal terminal) {
   WindowSize size;
   winsize ws{};
-  if (::ioctl(fd, TIOCGWINSZ, &ws) == 0) {
+  if (::ioctl(fd_of(terminal), TIOCGWINSZ, &ws) == 0) {
     if (ws.ws_col > 0) size.columns = ws.ws_col;
     if (ws.ws_row > 0) size.rows = ws.ws_row;
   }
   return size;
 }
 
-bool input_ready(int fd) {
-  pollfd pfd{fd, POLLIN, 0};
+bool input_ready(Terminal terminal) {
+  pollfd pfd{fd_of(terminal), POLLIN, 0};
   int ready;
   do {
     ready = ::poll(&pfd, 1, 0);
@@ -89,7 +81,9 @@ bool input_ready(int fd) {
   return ready > 0 && (pfd.revents & POLLIN) != 0;
 }
 
-Result<std::optional<std::size_t>> read_input(int fd, std::span<char> buffer, int timeout_ms) {
+Result<std::optional<std::size_t>> read_input(Terminal terminal, std::span<char> buffer,
+                                              int timeout_ms) {
+  const int fd = fd_of(terminal);
   for (;;) {
     pollfd pfd{fd, POLLIN, 0};
     int ready = ::poll(&pfd, 1, timeout_ms);
