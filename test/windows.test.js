@@ -459,8 +459,8 @@ test('without a console a question fails as it does on Linux without a terminal'
 });
 
 // A program on the console (test/windows/console_typist.cc) that types `keys` once a prompt
-// holds the console in raw mode, and notes the console's input mode before the run and after
-// it. node.exe takes `preload` with -r; it starts the typist and lets the run go on once the
+// holds the console in raw mode, and notes the console's input and output modes before the
+// run (its VT output processing switched off) and after it. node.exe takes `preload` with -r; it starts the typist and lets the run go on once the
 // mode before is noted. The preload also makes the host listen for SIGINT itself, ending
 // with 9, so that a status of 0 after Ctrl-C shows the add-on's ending came first.
 function consoleTypist(keys) {
@@ -480,7 +480,7 @@ function consoleTypist(keys) {
   ].join('\n'));
   return {
     preload: winPath(preload),
-    // The console's input modes before and after the run, in hex.
+    // The console's modes before and after the run, each "INPUT/OUTPUT" in hex.
     async modes() {
       const until = Date.now() + 30_000;
       for (;;) {
@@ -496,7 +496,7 @@ function consoleTypist(keys) {
 // `redirect`, while `drive` presses keys; `typed` goes to a typist (consoleTypist), null
 // for none; `env` adds to Wine's environment. The shell notes the status and the
 // terminal's mode before and after in files. Resolves to the screen, the status, and
-// whether the terminal's mode and the console's input mode were put back (and those modes).
+// whether the terminal's mode and the console's modes were put back (and those modes).
 async function consoleRun({ cwd, args = '', redirect = '', typed = '', env = {} }, drive) {
   const typist = typed === null ? null : consoleTypist(typed);
   const preload = typist ? `-r '${typist.preload}' ` : '';
@@ -520,10 +520,14 @@ async function consoleRun({ cwd, args = '', redirect = '', typed = '', env = {} 
     const result = { screen: session.screen(), status: read('status'), modeKept: read('after') === read('before') };
     if (typist) {
       const [before, after] = await typist.modes();
-      // Line input on before the run: the mode was noted before any prompt changed it.
+      // Line input on before the run: the mode was noted before any prompt changed it; VT
+      // output processing off, which the run switches on to write its colours.
       const ENABLE_LINE_INPUT = 0x2;
-      result.consoleModeKept = (parseInt(before, 16) & ENABLE_LINE_INPUT) !== 0 && after === before;
-      result.consoleModes = `console input modes: ${before} ${after}`;
+      const ENABLE_VIRTUAL_TERMINAL_PROCESSING = 0x4;
+      const [input, output] = (before || '').split('/').map((mode) => parseInt(mode, 16));
+      result.consoleModeKept = (input & ENABLE_LINE_INPUT) !== 0
+        && (output & ENABLE_VIRTUAL_TERMINAL_PROCESSING) === 0 && after === before;
+      result.consoleModes = `console modes (input/output): ${before} ${after}`;
     }
     return result;
   } finally {

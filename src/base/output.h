@@ -32,9 +32,15 @@ void write_stderr(std::string_view text);
 Sink stdout_sink();
 Sink stderr_sink();
 
+// Puts back what writing changed in the modes of the terminal written to, for a run that
+// ends by returning to Node.js: a Windows console's VT processing as it was found (the
+// console belongs to the shell). Nothing on Linux, where writing changes no mode.
+void restore_output_modes();
+
 // Ends the process with `status` after flushing what stdio may hold. The process is ended
 // at once (_exit; TerminateProcess on Windows): the normal exit path would run clean-up code
-// of the hosting Node.js while its own threads are still working.
+// of the hosting Node.js while its own threads are still working. The output modes are put
+// back first (restore_output_modes), for good.
 [[noreturn]] void end_process(int status);
 
 // Ends the process the way a command-line tool ends whose reader has gone, quietly: by

@@ -16,7 +16,11 @@ int write_stream(StandardStream stream, std::string_view text) {
   return failure == kWroteNothing ? EIO : failure;
 }
 
-OutputFailure output_failure(int code) { return OutputFailure{Error::from_errno(code), code == EPIPE}; }
+OutputFailure output_failure(int code) {
+  return OutputFailure{Error::from_errno(code), code == EPIPE};
+}
+
+void restore_output_modes() {}
 
 void end_process(int status) {
   std::fflush(stdout);

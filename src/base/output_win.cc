@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "base/output.h"
 #include "base/output_stream.h"
@@ -8,13 +9,41 @@
 namespace kodra {
 namespace {
 
+// The output modes found on the consoles written to, before VT processing went on. The
+// console belongs to the shell and outlives this process, so they are put back at its end.
+struct FoundMode {
+  HANDLE console;
+  DWORD mode;
+};
+std::mutex g_modes_mutex;
+FoundMode g_found_modes[2];  // standard output's and standard error's; guarded by g_modes_mutex
+int g_found_count = 0;       // guarded by g_modes_mutex
+
+void switch_processing_on(HANDLE console, DWORD mode, DWORD wanted) {
+  std::lock_guard<std::mutex> lock(g_modes_mutex);
+  const FoundMode* begin = g_found_modes;
+  const bool known = std::any_of(begin, begin + g_found_count, [console](const FoundMode& found) {
+    return found.console == console;
+  });
+  if (!known && g_found_count < 2) g_found_modes[g_found_count++] = {console, mode};
+  (void)SetConsoleMode(console, mode | wanted);
+}
+
+// In reverse: when both streams share a console, the first mode found is the one it had.
+void put_back_found_modes() {
+  for (int i = g_found_count; i-- > 0;) {
+    (void)SetConsoleMode(g_found_modes[i].console, g_found_modes[i].mode);
+  }
+  g_found_count = 0;
+}
+
 // A console takes text as UTF-16 (what it would make of bytes depends on its code page),
 // with VT processing on for the palette's sequences. The mode is checked at every write:
 // the console is shared with whoever else runs in it, and a prompt puts back the mode it
 // found.
 DWORD write_console(HANDLE console, DWORD mode, std::string_view text) {
   constexpr DWORD kWanted = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-  if ((mode & kWanted) != kWanted) (void)SetConsoleMode(console, mode | kWanted);
+  if ((mode & kWanted) != kWanted) switch_processing_on(console, mode, kWanted);
   const std::u16string utf16 = windows::to_utf16(text);
   std::u16string_view rest = utf16;
   while (!rest.empty()) {
@@ -44,6 +73,11 @@ int write_stream(StandardStream stream, std::string_view text) {
   return static_cast<int>(failure);
 }
 
+void restore_output_modes() {
+  std::lock_guard<std::mutex> lock(g_modes_mutex);
+  put_back_found_modes();
+}
+
 OutputFailure output_failure(int code) {
   const auto error = static_cast<DWORD>(code);
   // A pipe whose reader has closed its end.
@@ -54,6 +88,9 @@ OutputFailure output_failure(int code) {
 void end_process(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
+  // Held to the end, so that no write from another thread switches processing on again.
+  g_modes_mutex.lock();
+  put_back_found_modes();
   // Not ExitProcess: that would detach every library while Node.js's threads still run.
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   // TerminateProcess does not return for the calling process; should it fail, this ends it.

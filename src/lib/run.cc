@@ -96,6 +96,7 @@ void run(std::vector<std::string> args, std::optional<std::string> bin_name,
       std::move(args), bin_name ? std::string_view(*bin_name) : kDefaultBinName, detected);
   if (!outcome) finish(outcome.error());
   if (stdout_failure()) end_with(0);
+  restore_output_modes();
 }
 
 }  // namespace kodra

@@ -3,14 +3,15 @@
 // virtual-key code, one UTF-16 unit each, a cursor key as its escape sequence) and Ctrl-C
 // as a key, which Wine's own console never does. Arguments: KEYS REPORT PID.
 //
-// It writes the console's input mode, in hex, to the file REPORT (whose appearance tells
-// the starter that it may go on), waits until the input leaves line mode (a prompt holds
-// it in raw mode), writes a press and a release for every UTF-16 unit of the file KEYS
-// (UTF-8; U+0003 goes as Ctrl+C), waits for the process PID to end and adds the input
-// mode the console is left in to REPORT: "BEFORE AFTER". It exits with 0; with 1 when a
-// step fails or waits longer than 30 s (a step before the first note notes its failure
-// instead). Its starter runs it detached from any console, so that it outlives the
-// starter; it attaches to the starter's console itself.
+// It switches the console's VT output processing off (so that a run must switch it on and
+// put it back), writes the console's input and output modes, in hex, to the file REPORT
+// (whose appearance tells the starter that it may go on), waits until the input leaves
+// line mode (a prompt holds it in raw mode), writes a press and a release for every UTF-16
+// unit of the file KEYS (UTF-8; U+0003 goes as Ctrl+C), waits for the process PID to end
+// and adds the modes the console is left in to REPORT: "IN/OUT IN/OUT", before and after.
+// It exits with 0; with 1 when a step fails or waits longer than 30 s (a step before the
+// first note notes its failure instead). Its starter runs it detached from any console, so
+// that it outlives the starter; it attaches to the starter's console itself.
 #include <windows.h>
 
 #include <cstdio>
@@ -88,12 +89,22 @@ int wmain(int argc, wchar_t** argv) {
   HANDLE console =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE screen =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   HANDLE starter = OpenProcess(SYNCHRONIZE, FALSE, starter_id);
   DWORD mode = 0;
+  DWORD output_mode = 0;
   if (console == INVALID_HANDLE_VALUE) return failed(argv[2], "CONIN$");
+  if (screen == INVALID_HANDLE_VALUE) return failed(argv[2], "CONOUT$");
   if (starter == nullptr) return failed(argv[2], "OpenProcess");
   if (!GetConsoleMode(console, &mode)) return failed(argv[2], "GetConsoleMode");
-  if (!append(argv[2], hex(mode))) return 1;
+  if (!GetConsoleMode(screen, &output_mode) ||
+      !SetConsoleMode(screen, output_mode & ~DWORD{ENABLE_VIRTUAL_TERMINAL_PROCESSING}) ||
+      !GetConsoleMode(screen, &output_mode)) {
+    return failed(argv[2], "output mode");
+  }
+  if (!append(argv[2], hex(mode) + "/" + hex(output_mode))) return 1;
   for (int waited = 0; !GetConsoleMode(console, &mode) || (mode & ENABLE_LINE_INPUT) != 0;
        waited += 10) {
     if (waited >= 30'000) return 1;
@@ -110,9 +121,10 @@ int wmain(int argc, wchar_t** argv) {
        written != records.size())) {
     return 1;
   }
-  if (WaitForSingleObject(starter, 30'000) != WAIT_OBJECT_0 || !GetConsoleMode(console, &mode))
+  if (WaitForSingleObject(starter, 30'000) != WAIT_OBJECT_0 || !GetConsoleMode(console, &mode) ||
+      !GetConsoleMode(screen, &output_mode))
     return 1;
   std::string after(1, ' ');
-  after += hex(mode);
+  after += hex(mode) + "/" + hex(output_mode);
   return append(argv[2], after) ? 0 : 1;
 }
