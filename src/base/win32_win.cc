@@ -1,6 +1,6 @@
-#include "base/win32.h"
-
 #include <algorithm>
+
+#include "base/win32.h"
 
 namespace kodra::win32 {
 

@@ -7,12 +7,14 @@ namespace {
 
 bool is_blank(char32_t c) {
   return c <= 0x20 || c == 0x7F || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 bool is_syntax_anywhere(char32_t c) {
-  if (c < 0x80) return std::string_view("&|<>^(),;=%!'\"`${}").find(static_cast<char>(c)) != std::string_view::npos;
+  if (c < 0x80)
+    return std::string_view("&|<>^(),;=%!'\"`${}").find(static_cast<char>(c)) !=
+           std::string_view::npos;
   return c >= 0x2018 && c <= 0x201E;
 }
 

@@ -16,15 +16,21 @@ TEST(WindowsCdArgumentTest, QuotedWhereEitherShellWouldReadSyntax) {
       {"a@b#c-d~e+f", false},  // only at the start do @, # and - mean something
       {"C:\\Users\\me\\apps\\demo", false},
       {"..\\demo", false},
-      {"\xC3\xA9t\xC3\xA9", false},   // été
+      {"\xC3\xA9t\xC3\xA9", false},  // été
       {"\xE6\x97\xA5\xE6\x9C\xAC", false},
       {"[1]", false},  // quotes would not stop PowerShell's pattern anyway
       {"my app", true},
       {"C:\\Program Files\\demo", true},
       {"tab\there", true},
-      {"a\xC2\xA0" "b", true},       // no-break space
-      {"a\xE3\x80\x80" "b", true},   // ideographic space
-      {"a\xE2\x80\x82" "b", true},   // en space
+      {"a\xC2\xA0"
+       "b",
+       true},  // no-break space
+      {"a\xE3\x80\x80"
+       "b",
+       true},  // ideographic space
+      {"a\xE2\x80\x82"
+       "b",
+       true},  // en space
       {"rock&roll", true},
       {"a|b", true},
       {"x^y", true},
@@ -43,8 +49,12 @@ TEST(WindowsCdArgumentTest, QuotedWhereEitherShellWouldReadSyntax) {
       {"-app", true},
       {"@app", true},
       {"#app", true},
-      {"\xE2\x80\x93" "app", true},  // en dash
-      {"a\xE2\x80\x93" "b", false},  // a dash inside a word is a letter
+      {"\xE2\x80\x93"
+       "app",
+       true},  // en dash
+      {"a\xE2\x80\x93"
+       "b",
+       false},  // a dash inside a word is a letter
   };
   for (const auto& c : cases) {
     std::string expected(c.name);
@@ -57,7 +67,10 @@ TEST(WindowsCdArgumentTest, QuotedWhereEitherShellWouldReadSyntax) {
 }
 
 TEST(WindowsCdArgumentTest, BytesThatAreNoUtf8AreShownAsGiven) {
-  EXPECT_EQ(cd_argument("a\xFF" "b"), "a\xFF" "b");
+  EXPECT_EQ(cd_argument("a\xFF"
+                        "b"),
+            "a\xFF"
+            "b");
   EXPECT_EQ(cd_argument("a\xFF b"), "\"a\xFF b\"");
 }
 

@@ -56,9 +56,29 @@ Args parse_like_msvcrt(std::string_view line) {
 }
 
 const Args kAwkwardArguments = {
-    "", "plain", "a b", " ", "\t", "tab\there", "new\nline", "v\vtab", "\"", "a\"b", "\"quoted\"",
-    "end\\", "end\\\\", "a b\\", "a b\\\\", "\\\"", "a\\\\\"b c", "\\\\server\\share\\",
-    "C:\\Program Files\\x\\", "\xC3\xA9 \xE2\x82\xAC", "%PATH%", "a&b|c<d>e^f", "''",
+    "",
+    "plain",
+    "a b",
+    " ",
+    "\t",
+    "tab\there",
+    "new\nline",
+    "v\vtab",
+    "\"",
+    "a\"b",
+    "\"quoted\"",
+    "end\\",
+    "end\\\\",
+    "a b\\",
+    "a b\\\\",
+    "\\\"",
+    "a\\\\\"b c",
+    "\\\\server\\share\\",
+    "C:\\Program Files\\x\\",
+    "\xC3\xA9 \xE2\x82\xAC",
+    "%PATH%",
+    "a&b|c<d>e^f",
+    "''",
 };
 
 TEST(WindowsCommandLineTest, EveryArgumentComesBackAsGiven) {
@@ -89,7 +109,8 @@ TEST(WindowsCommandLineTest, LinesAreWrittenOnlyAsLongAsTheyMustBe) {
       {"p", {"a b", "q\"x", "end\\"}, "\"p\" \"a b\" \"q\\\"x\" end\\"},
       {"p", {"dir\\ x\\"}, "\"p\" \"dir\\ x\\\\\""},
       {"p", {"a\\\\\"b"}, "\"p\" \"a\\\\\\\\\\\"b\""},
-      {"p", {"-products", "*", "-requires", "Microsoft.VisualStudio.Component.VC.Tools.x86.x64"},
+      {"p",
+       {"-products", "*", "-requires", "Microsoft.VisualStudio.Component.VC.Tools.x86.x64"},
        "\"p\" -products * -requires Microsoft.VisualStudio.Component.VC.Tools.x86.x64"},
   };
   for (const auto& c : cases) {
@@ -100,8 +121,10 @@ TEST(WindowsCommandLineTest, LinesAreWrittenOnlyAsLongAsTheyMustBe) {
 }
 
 TEST(WindowsCommandLineTest, WhatNoLineCanCarryIsRefused) {
-  EXPECT_EQ(command_line("p", Args{"a\0b"s}).error().message(), "a command line cannot hold a NUL byte");
-  EXPECT_EQ(command_line("p\0q"s, Args{}).error().message(), "a command line cannot hold a NUL byte");
+  EXPECT_EQ(command_line("p", Args{"a\0b"s}).error().message(),
+            "a command line cannot hold a NUL byte");
+  EXPECT_EQ(command_line("p\0q"s, Args{}).error().message(),
+            "a command line cannot hold a NUL byte");
   EXPECT_EQ(command_line("C:\\a\"b.exe", Args{}).error().message(),
             "a program path cannot hold a double quote");
 }
@@ -138,7 +161,8 @@ TEST(WindowsCommandLineTest, BatchFilesGetTheirArgumentsPastCmd) {
   for (const std::string& arg : kAwkwardArguments) {
     if (arg.find_first_of("%!\"\r\n") == std::string::npos) args.push_back(arg);
   }
-  for (const std::string& arg : {"x&y"s, "(z)"s, "a^b"s, "k=v"s, "a,b;c"s, "<in>"s, "|"s}) args.push_back(arg);
+  for (const std::string& arg : {"x&y"s, "(z)"s, "a^b"s, "k=v"s, "a,b;c"s, "<in>"s, "|"s})
+    args.push_back(arg);
   Result<std::string> line = batch_command_line(cmd, script, args);
   ASSERT_TRUE(line.has_value()) << line.error().to_string();
   EXPECT_TRUE(line->starts_with("\"" + cmd + "\" /d /s /c \"\"" + script + "\" ")) << *line;
@@ -158,7 +182,8 @@ TEST(WindowsCommandLineTest, BatchLinesQuoteWhatCmdWouldSplit) {
       {{"-V"}, "\"cmd.exe\" /d /s /c \"\"C:\\npm\\kodra.cmd\" -V\""},
       {{}, "\"cmd.exe\" /d /s /c \"\"C:\\npm\\kodra.cmd\"\""},
       {{"", "a b", "k=v", "x&y", "C:\\dir\\", "\xC3\xA9"},
-       "\"cmd.exe\" /d /s /c \"\"C:\\npm\\kodra.cmd\" \"\" \"a b\" \"k=v\" \"x&y\" C:\\dir\\ \xC3\xA9\""},
+       "\"cmd.exe\" /d /s /c \"\"C:\\npm\\kodra.cmd\" \"\" \"a b\" \"k=v\" \"x&y\" C:\\dir\\ "
+       "\xC3\xA9\""},
       {{"a\\ b\\"}, "\"cmd.exe\" /d /s /c \"\"C:\\npm\\kodra.cmd\" \"a\\ b\\\\\"\""},
   };
   for (const auto& c : cases) {
@@ -171,13 +196,15 @@ TEST(WindowsCommandLineTest, BatchLinesQuoteWhatCmdWouldSplit) {
 TEST(WindowsCommandLineTest, BatchLinesRefuseWhatCmdWouldExpandOrSplit) {
   const std::string argument_refused =
       "cmd.exe would change an argument that holds %, !, a double quote or a line break";
-  for (const std::string& arg : {"%PATH%"s, "50%"s, "wow!"s, "say \"hi\""s, "two\nlines"s, "cr\r"s}) {
+  for (const std::string& arg :
+       {"%PATH%"s, "50%"s, "wow!"s, "say \"hi\""s, "two\nlines"s, "cr\r"s}) {
     Result<std::string> line = batch_command_line("cmd.exe", "C:\\x.cmd", Args{"ok", arg});
     ASSERT_FALSE(line.has_value()) << *line;
     EXPECT_EQ(line.error().message(), argument_refused) << arg;
   }
-  EXPECT_EQ(batch_command_line("cmd.exe", "C:\\100%\\x.cmd", Args{}).error().message(),
-            "cmd.exe would change a batch file path that holds %, !, a double quote or a line break");
+  EXPECT_EQ(
+      batch_command_line("cmd.exe", "C:\\100%\\x.cmd", Args{}).error().message(),
+      "cmd.exe would change a batch file path that holds %, !, a double quote or a line break");
   EXPECT_EQ(batch_command_line("cmd.exe", "C:\\x.cmd", Args{"\0"s}).error().message(),
             "a command line cannot hold a NUL byte");
   EXPECT_EQ(batch_command_line("c\"md.exe", "C:\\x.cmd", Args{}).error().message(),

@@ -16,8 +16,9 @@ TEST(WindowsErrorTextTest, SystemTextsReadLikeOtherOsErrors) {
       // Wine's texts are shorter, and some come without the line end.
       {"Directory is not empty.", 145, "Directory is not empty. (os error 145)"},
       // Texts that run over several lines keep one line; blanks inside a line stay as they are.
-      {"The process cannot access the file because\r\nit is being used by another process.\r\n",
-       32, "The process cannot access the file because it is being used by another process. (os error 32)"},
+      {"The process cannot access the file because\r\nit is being used by another process.\r\n", 32,
+       "The process cannot access the file because it is being used by another process. (os error "
+       "32)"},
       {"First line.  \r\n\r\n  Second  line.\r\n", 1, "First line. Second  line. (os error 1)"},
       {"\r\n  Leading blanks.\t\r\n", 2, "Leading blanks. (os error 2)"},
       {"Bare LF\nline.\n", 3, "Bare LF line. (os error 3)"},

@@ -21,7 +21,8 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && same_ignoring_case(text.substr(text.size() - tail.size()), tail);
+  return text.size() >= tail.size() &&
+         same_ignoring_case(text.substr(text.size() - tail.size()), tail);
 }
 
 std::optional<ProgramKind> runnable_kind(std::string_view extension) {

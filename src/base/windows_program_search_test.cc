@@ -21,11 +21,13 @@ struct CaseBlindLess {
 };
 
 const std::set<std::string, CaseBlindLess> kFiles = {
-    "C:\\bin1\\rustc.exe",     "C:\\dir space\\cargo.exe", "C:\\bin2\\kodra.cmd",
-    "C:\\bin2\\npm.cmd",       "C:\\bin1\\both.cmd",       "C:\\bin1\\both.exe",
-    "C:\\bin2\\rustc.cmd",     "C:\\bin3\\node.exe",       "C:\\bin1\\node.vbs",
-    "C:\\bin1\\dx.com",        "C:\\bin3\\dx.exe",         "C:\\bin1\\old.bat.exe",
-    "rustc.exe",               ".\\trunk.exe",
+    "C:\\bin1\\rustc.exe", "C:\\dir space\\cargo.exe",
+    "C:\\bin2\\kodra.cmd", "C:\\bin2\\npm.cmd",
+    "C:\\bin1\\both.cmd",  "C:\\bin1\\both.exe",
+    "C:\\bin2\\rustc.cmd", "C:\\bin3\\node.exe",
+    "C:\\bin1\\node.vbs",  "C:\\bin1\\dx.com",
+    "C:\\bin3\\dx.exe",    "C:\\bin1\\old.bat.exe",
+    "rustc.exe",           ".\\trunk.exe",
 };
 const std::string kPath = "C:\\bin1;;\"C:\\dir space\";C:\\bin2\\;C:\\bin3";
 const std::string kWinePathext = ".com;.exe;.bat;.cmd;.vbs;.vbe;.js;.jse;.wsf;.wsh";
@@ -38,9 +40,11 @@ TEST(WindowsProgramSearchTest, FindsWhatCmdWouldRunFirst) {
     std::optional<std::string> pathext;
     std::optional<FoundProgram> found;
   } cases[] = {
-      {"rustc", ".COM;.EXE;.BAT;.CMD", FoundProgram{"C:\\bin1\\rustc.EXE", ProgramKind::kExecutable}},
+      {"rustc", ".COM;.EXE;.BAT;.CMD",
+       FoundProgram{"C:\\bin1\\rustc.EXE", ProgramKind::kExecutable}},
       // A quoted entry, an entry ending in a backslash, and shims found through .CMD.
-      {"cargo", ".COM;.EXE;.BAT;.CMD", FoundProgram{"C:\\dir space\\cargo.EXE", ProgramKind::kExecutable}},
+      {"cargo", ".COM;.EXE;.BAT;.CMD",
+       FoundProgram{"C:\\dir space\\cargo.EXE", ProgramKind::kExecutable}},
       {"kodra", ".COM;.EXE;.BAT;.CMD", FoundProgram{"C:\\bin2\\kodra.CMD", ProgramKind::kBatch}},
       // Within one directory PATHEXT's order decides; .COM comes before .EXE.
       {"both", ".COM;.EXE;.BAT;.CMD", FoundProgram{"C:\\bin1\\both.EXE", ProgramKind::kExecutable}},
@@ -54,7 +58,8 @@ TEST(WindowsProgramSearchTest, FindsWhatCmdWouldRunFirst) {
       {"npm", "", FoundProgram{"C:\\bin2\\npm.CMD", ProgramKind::kBatch}},
       {"npm", ".VBS;;.JS;EXE", FoundProgram{"C:\\bin2\\npm.CMD", ProgramKind::kBatch}},
       // A name with its extension: that file first, in each directory in turn.
-      {"rustc.cmd", ".COM;.EXE;.BAT;.CMD", FoundProgram{"C:\\bin2\\rustc.cmd", ProgramKind::kBatch}},
+      {"rustc.cmd", ".COM;.EXE;.BAT;.CMD",
+       FoundProgram{"C:\\bin2\\rustc.cmd", ProgramKind::kBatch}},
       {"RUSTC.EXE", ".com;.exe", FoundProgram{"C:\\bin1\\RUSTC.EXE", ProgramKind::kExecutable}},
       // Another extension in the name is part of the name.
       {"old.bat", ".EXE", FoundProgram{"C:\\bin1\\old.bat.EXE", ProgramKind::kExecutable}},
@@ -87,12 +92,13 @@ TEST(WindowsProgramSearchTest, AsksDirectoryByDirectoryAndStopsAtTheFirst) {
     asked.push_back(path);
     return path == "C:\\b\\tool.BAT";
   };
-  const std::optional<FoundProgram> found = find_program("tool", "C:\\a;C:\\b;C:\\c", std::nullopt, record);
+  const std::optional<FoundProgram> found =
+      find_program("tool", "C:\\a;C:\\b;C:\\c", std::nullopt, record);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->path, "C:\\b\\tool.BAT");
-  EXPECT_EQ(asked, (std::vector<std::string>{"C:\\a\\tool.COM", "C:\\a\\tool.EXE", "C:\\a\\tool.BAT",
-                                             "C:\\a\\tool.CMD", "C:\\b\\tool.COM", "C:\\b\\tool.EXE",
-                                             "C:\\b\\tool.BAT"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{
+                       "C:\\a\\tool.COM", "C:\\a\\tool.EXE", "C:\\a\\tool.BAT", "C:\\a\\tool.CMD",
+                       "C:\\b\\tool.COM", "C:\\b\\tool.EXE", "C:\\b\\tool.BAT"}));
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST(WindowsTextTest, UnpairedSurrogatesAreReplacedOrKept) {
       {u"\xDC00z", kReplacementUtf8 + "z", "\xED\xB0\x80z"},
       // A trail before a lead pairs with nothing.
       {u"\xDC00\xD800", kReplacementUtf8 + kReplacementUtf8, "\xED\xB0\x80\xED\xA0\x80"},
-      {u"\xD800\xD800\xDC00", kReplacementUtf8 + "\xF0\x90\x80\x80", "\xED\xA0\x80\xF0\x90\x80\x80"},
+      {u"\xD800\xD800\xDC00", kReplacementUtf8 + "\xF0\x90\x80\x80",
+       "\xED\xA0\x80\xF0\x90\x80\x80"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(to_utf8(c.utf16), c.replaced) << units(c.utf16);

@@ -17,7 +17,8 @@ namespace {
 
 std::string narrow(const wchar_t* text) {
   const std::wstring_view view(text);
-  return kodra::windows::to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(view.data()), view.size()));
+  return kodra::windows::to_utf8(
+      std::u16string_view(reinterpret_cast<const char16_t*>(view.data()), view.size()));
 }
 
 void write_all(HANDLE file, std::string_view bytes) {
@@ -29,13 +30,15 @@ void write_all(HANDLE file, std::string_view bytes) {
 }
 
 std::string read_file(const std::wstring& path, bool& found) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   found = file != INVALID_HANDLE_VALUE;
   std::string bytes;
   if (!found) return bytes;
   char buffer[4096];
   DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+    bytes.append(buffer, read);
   CloseHandle(file);
   return bytes;
 }
@@ -54,8 +57,8 @@ int wmain(int argc, wchar_t** argv) {
   if (GetEnvironmentVariableW(L"KODRA_FAKE_LOG", log_name, MAX_PATH) != 0) {
     std::string line = narrow(name.c_str());
     for (int i = 1; i < argc; ++i) line.append(" ").append(narrow(argv[i]));
-    HANDLE log = CreateFileW(log_name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_ALWAYS, 0, nullptr);
+    HANDLE log = CreateFileW(log_name, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_ALWAYS, 0, nullptr);
     if (log != INVALID_HANDLE_VALUE) {
       write_all(log, line + "\n");
       CloseHandle(log);
@@ -66,7 +69,8 @@ int wmain(int argc, wchar_t** argv) {
   bool answered = false;
   const std::string answer = read_file(path.substr(0, slash + 1) + name + L".answer", answered);
   if (!answered) {
-    for (int i = 1; i < argc; ++i) write_all(out, std::string("[").append(narrow(argv[i])).append("]\n"));
+    for (int i = 1; i < argc; ++i)
+      write_all(out, std::string("[").append(narrow(argv[i])).append("]\n"));
     return 0;
   }
   const std::size_t line_end = answer.find('\n');
@@ -76,8 +80,8 @@ int wmain(int argc, wchar_t** argv) {
   if (status == "spawn") {
     // Starts the tool named by the rest beside this one, leaves it running, and ends.
     const std::u16string other_name = kodra::windows::to_utf16(rest);
-    const std::wstring other = path.substr(0, slash + 1) +
-                               std::wstring(other_name.begin(), other_name.end()) + L".exe";
+    const std::wstring other =
+        path.substr(0, slash + 1) + std::wstring(other_name.begin(), other_name.end()) + L".exe";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

@@ -17,6 +17,7 @@
 //                        seconds (at once when none is)
 //   runtime              threads under a mutex, an exception, and zlib, all linked in
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <tlhelp32.h>
 #include <zlib.h>
 
@@ -46,7 +47,8 @@ std::wstring wide(std::string_view text) {
 }
 
 std::string narrow(std::wstring_view text) {
-  return windows::to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+  return windows::to_utf8(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
 }
 
 void say(std::string_view text) {
@@ -140,7 +142,8 @@ int running(const std::wstring& program) {
   int count = 0;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
     if (lstrcmpiW(entry.szExeFile, program.c_str()) == 0) ++count;
   }
   CloseHandle(snapshot);
