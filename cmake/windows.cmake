@@ -2,8 +2,8 @@
 #
 # In the build for Windows (cmake/toolchains/win32-x64.cmake) it finishes the add-on: an
 # import library for the Node-API functions of node.exe, made at build time from
-# node-api-headers' def/node_api.def and delay-loaded (see src/lib/delay_load_hook_win.cc),
-# the hook itself, and src/lib/exports.def, which exports napi_register_module_v1 and
+# node-api-headers' def/node_api.def and delay-loaded (see src/addon/delay_load_hook_win.cc),
+# the hook itself, and src/addon/exports.def, which exports napi_register_module_v1 and
 # nothing else (without a .def file the linker would export every symbol). It also defines
 # what the Wine tests run besides the add-on, built only on request: an add-on with a
 # stand-in core (test/windows/standin_run.cc), a fake tool (test/windows/fake_tool.cc) and
@@ -26,8 +26,8 @@ if(WIN32)
 
   # What every Windows add-on adds to the binding and its core.
   function(kodra_windows_addon target)
-    target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src/lib/delay_load_hook_win.cc"
-                                     "${CMAKE_SOURCE_DIR}/src/lib/exports.def")
+    target_sources(${target} PRIVATE "${CMAKE_SOURCE_DIR}/src/addon/delay_load_hook_win.cc"
+                                     "${CMAKE_SOURCE_DIR}/src/addon/exports.def")
     # node_api.h declares the functions as imports only when it builds an extension.
     target_compile_definitions(${target} PRIVATE BUILDING_NODE_EXTENSION)
     target_link_libraries(${target} PRIVATE "${KODRA_NODE_API_IMPORTS}")
@@ -43,7 +43,7 @@ if(WIN32)
   target_include_directories(kodra_windows_units PUBLIC "${CMAKE_SOURCE_DIR}/src")
 
   # The stand-in also carries the core's process runner with what it needs.
-  add_library(create_kodra_app_standin MODULE EXCLUDE_FROM_ALL src/lib/binding.cc
+  add_library(create_kodra_app_standin MODULE EXCLUDE_FROM_ALL src/addon/binding.cc
               test/windows/standin_run.cc
               src/base/process_win.cc src/base/environment_win.cc src/base/interrupt_gate.cc
               src/base/win32_win.cc src/base/error.cc src/base/error_win.cc)

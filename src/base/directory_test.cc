@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/error_testing.h"
-#include "base/scratch_dir_testing.h"
+#include "testing/error_testing.h"
+#include "testing/scratch_dir_testing.h"
 #include "base/unique_fd.h"
 
 namespace kodra {

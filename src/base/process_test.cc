@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "base/fake_tools_testing.h"
+#include "testing/fake_tools_testing.h"
 
 namespace kodra {
 namespace {

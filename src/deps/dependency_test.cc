@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "deps/probe_runner_testing.h"
+#include "testing/probe_runner_testing.h"
 
 namespace kodra {
 namespace {

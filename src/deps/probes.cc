@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "base/utf8.h"
-#include "base/windows_prerequisites.h"
+#include "deps/windows_prerequisites.h"
 
 namespace kodra {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "deps/probe_runner_testing.h"
+#include "testing/probe_runner_testing.h"
 
 namespace kodra {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "base/palette.h"
 #include "base/paths.h"
-#include "base/windows_cd_argument.h"
+#include "lib/windows_cd_argument.h"
 #include "deps/dependency.h"
 #include "deps/report.h"
 

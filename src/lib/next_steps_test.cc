@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "base/paths.h"
-#include "deps/probe_runner_testing.h"
+#include "testing/probe_runner_testing.h"
 
 namespace kodra {
 namespace {

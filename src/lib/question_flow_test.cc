@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "lib/target_dir.h"
-#include "template/render_testing.h"
+#include "testing/render_testing.h"
 
 namespace kodra {
 namespace {

@@ -11,7 +11,7 @@
 #include "lib/options.h"
 #include "lib/question_flow.h"
 #include "lib/target_dir.h"
-#include "template/render.h"
+#include "render/render.h"
 #include "terminal/interrupt.h"
 
 namespace kodra {

@@ -17,9 +17,9 @@
 #include <set>
 #include <string>
 
-#include "base/error_testing.h"
-#include "base/scratch_dir_testing.h"
-#include "base/unprivileged_testing.h"
+#include "testing/error_testing.h"
+#include "testing/scratch_dir_testing.h"
+#include "testing/unprivileged_testing.h"
 
 namespace kodra {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "terminal/prompt_machine_testing.h"
+#include "testing/prompt_machine_testing.h"
 
 namespace kodra {
 namespace {
