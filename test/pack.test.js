@@ -9,7 +9,7 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const { root, pinnedEnv, tempDir, listFiles, officialNode } = require('./helpers.js');
 
 const PLATFORMS = {
   'linux-x64': { loader: 'ld-linux-x86-64.so.2', emulator: undefined },
@@ -151,23 +151,6 @@ test('each packed add-on needs glibc 2.28 at most, only the C library family, an
       `${platform}: zlib must be built in`);
   }
 });
-
-// The official Node.js 20 binary for `platform` from the npm registry, kept between runs.
-function officialNode(platform) {
-  const dir = path.join(root, 'build-sysroots', 'nodejs', platform);
-  const node = path.join(dir, 'node');
-  if (fs.existsSync(node)) return node;
-  const download = tempDir('kodra-node-');
-  execFileSync('npm', ['pack', `node-${platform}@20`, '--pack-destination', download],
-    { cwd: download, env: pinnedEnv({ npm_config_update_notifier: 'false' }), stdio: ['ignore', 'ignore', 'pipe'] });
-  const archive = fs.readdirSync(download).find((f) => f.endsWith('.tgz'));
-  execFileSync('tar', ['-xzf', path.join(download, archive), '-C', download, 'package/bin/node']);
-  fs.mkdirSync(dir, { recursive: true });
-  fs.copyFileSync(path.join(download, 'package', 'bin', 'node'), `${node}.partial`);
-  fs.chmodSync(`${node}.partial`, 0o755);
-  fs.renameSync(`${node}.partial`, node);
-  return node;
-}
 
 // Runs `command` (paths as seen inside) with `work` mounted at /mnt of the Debian 11 root of
 // `platform`, in /mnt/out, in a mount namespace of its own: the mounts end with the command.
