@@ -32,14 +32,16 @@ const prebuilt = (platform) => path.join(pkg, 'prebuilds', platform, 'create_kod
 test('npm pack ships the add-ons, the README for users and the license, and no install script', () => {
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     'LICENSE', 'README.md', 'bin/create-kodra-app.js', 'bin/load-addon.js', 'index.js', 'package.json',
-    'prebuilds/linux-arm64/create_kodra_app.node', 'prebuilds/linux-x64/create_kodra_app.node',
+    'prebuilds/darwin-arm64/create_kodra_app.node', 'prebuilds/darwin-x64/create_kodra_app.node',
+    'prebuilds/linux-arm64-musl/create_kodra_app.node', 'prebuilds/linux-arm64/create_kodra_app.node',
+    'prebuilds/linux-x64-musl/create_kodra_app.node', 'prebuilds/linux-x64/create_kodra_app.node',
     'prebuilds/win32-x64/create_kodra_app.node',
   ]);
   assert.deepEqual(fs.readFileSync(path.join(pkg, 'README.md')),
     fs.readFileSync(path.join(root, 'docs', 'package-readme.md')));
   assert.match(fs.readFileSync(path.join(pkg, 'LICENSE'), 'utf8'), /^MIT License\n/);
   const manifest = JSON.parse(fs.readFileSync(path.join(pkg, 'package.json'), 'utf8'));
-  assert.deepEqual([manifest.os, manifest.cpu, manifest.license], [['linux', 'win32'], ['x64', 'arm64'], 'MIT']);
+  assert.deepEqual([manifest.os, manifest.cpu, manifest.license], [['linux', 'darwin', 'win32'], ['x64', 'arm64'], 'MIT']);
   for (const hook of ['preinstall', 'install', 'postinstall']) {
     assert.equal(manifest.scripts[hook], undefined, hook);
   }
