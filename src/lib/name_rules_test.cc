@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "testing/error_testing.h"
+
 namespace kodra {
 namespace {
 
@@ -94,17 +96,17 @@ TEST(NameRulesTest, DerivedNameIsNotAlwaysValid) {
 TEST(NameRulesTest, UnwritableCharacters) {
   struct Case {
     std::string value;
-    std::optional<std::string> message;
+    std::string message;  // "success" when the value passes
   };
   const Case cases[] = {
-      {"", std::nullopt},
-      {"my app", std::nullopt},
-      {"My App!", std::nullopt},
-      {"a/b/c", std::nullopt},
-      {"\u00dcn\u00efcode \u2603", std::nullopt},
-      {"it's", std::nullopt},
-      {"\u0085\u009b", std::nullopt},  // C1 controls stay: JSON and TOML hold them as they are
-      {"\x7e", std::nullopt},
+      {"", "success"},
+      {"my app", "success"},
+      {"My App!", "success"},
+      {"a/b/c", "success"},
+      {"\u00dcn\u00efcode \u2603", "success"},
+      {"it's", "success"},
+      {"\u0085\u009b", "success"},  // C1 controls stay: JSON and TOML hold them as they are
+      {"\x7e", "success"},
       {"say\"hi", "Name should not include a double quote (\")"},
       {"C:\\Projects", "Name should not include a backslash (\\)"},
       {"tab\tname", "Name should not include a control character (U+0009)"},
@@ -117,7 +119,7 @@ TEST(NameRulesTest, UnwritableCharacters) {
       {"a\\b\"c", "Name should not include a backslash (\\)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(unwritable_character("Name", c.value), c.message)
+    EXPECT_EQ(testing::error_of(writable_text("Name", c.value)), c.message)
         << ::testing::PrintToString(c.value);
   }
 }
@@ -127,20 +129,23 @@ TEST(NameRulesTest, UnwritableCharacters) {
 TEST(NameRulesTest, AProjectNameMayHoldWindowsSeparatorsOnWindowsOnly) {
   struct Case {
     std::string value;
-    std::optional<std::string> on_linux, on_windows;
+    std::string on_linux, on_windows;  // "success" when the value passes
   };
   const std::string backslash = "Name should not include a backslash (\\)";
   const std::string quote = "Name should not include a double quote (\")";
   const Case cases[] = {
-      {"my app", std::nullopt, std::nullopt},
-      {"C:\\Projects\\app", backslash, std::nullopt},
-      {"..\\up", backslash, std::nullopt},
+      {"my app", "success", "success"},
+      {"C:\\Projects\\app", backslash, "success"},
+      {"..\\up", backslash, "success"},
       {"a\\b\"c", backslash, quote},
       {"a\\\tb", backslash, "Name should not include a control character (U+0009)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(unwritable_project_name("Name", c.value, HostSystem::kLinux), c.on_linux) << c.value;
-    EXPECT_EQ(unwritable_project_name("Name", c.value, HostSystem::kWindows), c.on_windows)
+    EXPECT_EQ(testing::error_of(writable_project_name("Name", c.value, HostSystem::kLinux)),
+              c.on_linux)
+        << c.value;
+    EXPECT_EQ(testing::error_of(writable_project_name("Name", c.value, HostSystem::kWindows)),
+              c.on_windows)
         << c.value;
   }
 }

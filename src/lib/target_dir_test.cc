@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "lib/ending.h"
 #include "testing/error_testing.h"
 #include "testing/scratch_dir_testing.h"
 #include "testing/unprivileged_testing.h"
@@ -218,9 +219,9 @@ std::string prepared(const std::string& target, bool may_empty,
   Result<ExaminedTarget> examined = examine_target(target);
   if (!examined) return "examine: " + examined.error().to_string();
   examined->may_empty = may_empty;
-  Result<std::optional<Directory>> result = prepare_target(*examined);
+  Result<Directory> result = prepare_target(*examined);
+  if (!result && result.error().kind() == ErrorKind::kRefused) return "refused";
   if (!result) return result.error().to_string();
-  if (!*result) return "refused";
   if (ready != nullptr) *ready = std::move(*result);
   return "ready";
 }
@@ -266,9 +267,9 @@ TEST_F(TargetDirTest, PrepareRefusesEntriesThatAppearedAfterTheCheck) {
     Result<ExaminedTarget> examined = examine_target(target);
     ASSERT_TRUE(examined);
     file(appeared, "mine");
-    Result<std::optional<Directory>> result = prepare_target(*examined);
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(*result);
+    Result<Directory> result = prepare_target(*examined);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), directory_not_empty());
     std::ifstream kept(path(appeared));
     std::string content;
     kept >> content;
@@ -287,8 +288,8 @@ TEST_F(TargetDirTest, PrepareEmptiesTheDirectoryThatWasExamined) {
   examined->may_empty = true;
   fs::rename(path("t"), path("moved"));
   fs::create_directory_symlink(path("other"), path("t"));
-  Result<std::optional<Directory>> result = prepare_target(*examined);
-  ASSERT_TRUE(result && *result);
+  Result<Directory> result = prepare_target(*examined);
+  ASSERT_TRUE(result);
   EXPECT_TRUE(tree("moved").empty());
   EXPECT_EQ(tree("other"), std::set<std::string>{"keep"});
 }
@@ -367,7 +368,7 @@ TEST_F(TargetDirTest, OverwriteLabel) {
 }
 
 TEST(TargetDirTextTest, CancellationLine) {
-  EXPECT_EQ(kDirectoryNotEmptyCancelled,
+  EXPECT_EQ(Ending::from(directory_not_empty()).err,
             "\x1b[1m\x1b[31m\xE2\x9C\x98\x1b[0m Directory is not empty, Operation Cancelled\n");
 }
 
