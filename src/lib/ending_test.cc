@@ -28,8 +28,8 @@ TEST(EndingTest, EachKindEndsTheRunItsOwnWay) {
       // Wrapped on its way up, an interrupt still prints nothing.
       {"interrupted, wrapped", Error("interrupted", ErrorKind::kInterrupted).wrap("IO error"), 0,
        "", true},
-      {"incompatible template",
-       check_compatibility(Template::kYew, PackageManager::kDotnet).error(), 1,
+      {"incompatible template", require_compatible(Template::kYew, PackageManager::kDotnet).error(),
+       1,
        "\x1b[1m\x1b[31merror\x1b[0m: the \x1b[32myew\x1b[0m template is not suppported for the "
        "\x1b[32mdotnet\x1b[0m package manager\n"
        "       possible templates for \x1b[32mdotnet\x1b[0m are: [\x1b[32mblazor\x1b[0m]\n"

@@ -5,6 +5,7 @@
 #include "base/unicode_tables.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
+#include "lib/windows_names.h"
 
 namespace kodra {
 
@@ -81,7 +82,8 @@ Status writable_project_name(std::string_view what, std::string_view value, Host
   if (system != HostSystem::kWindows) return writable_text(what, value);
   std::string as_path(value);
   std::replace(as_path.begin(), as_path.end(), '\\', '/');
-  return writable_text(what, as_path);
+  if (Status writable = writable_text(what, as_path); !writable) return writable;
+  return windows::holdable_path(what, value);
 }
 
 std::string default_identifier(std::string_view package_name) {

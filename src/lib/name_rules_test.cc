@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "lib/windows_names.h"
 #include "testing/error_testing.h"
 
 namespace kodra {
@@ -125,8 +126,9 @@ TEST(NameRulesTest, UnwritableCharacters) {
 }
 
 // The project name is a path too: Windows separates with "\", so only there a backslash
-// passes; everything else is refused on both systems alike.
-TEST(NameRulesTest, AProjectNameMayHoldWindowsSeparatorsOnWindowsOnly) {
+// passes; names that Windows cannot hold are refused there only, after the characters that
+// no file can hold on either system.
+TEST(NameRulesTest, AProjectNameFollowsTheRulesOfItsSystem) {
   struct Case {
     std::string value;
     std::string on_linux, on_windows;  // "success" when the value passes
@@ -139,6 +141,13 @@ TEST(NameRulesTest, AProjectNameMayHoldWindowsSeparatorsOnWindowsOnly) {
       {"..\\up", backslash, "success"},
       {"a\\b\"c", backslash, quote},
       {"a\\\tb", backslash, "Name should not include a control character (U+0009)"},
+      {"con", "success", testing::error_of(windows::holdable_path("Name", "con"))},
+      {"apps/LPT1.txt", "success", testing::error_of(windows::holdable_path("Name", "LPT1.txt"))},
+      {"ab:c", "success", testing::error_of(windows::holdable_path("Name", "ab:c"))},
+      {"a*b", "success", testing::error_of(windows::holdable_path("Name", "a*b"))},
+      {"app.", "success", testing::error_of(windows::holdable_path("Name", "app."))},
+      {"C:app", "success", testing::error_of(windows::holdable_path("Name", "C:app"))},
+      {"nul\"x", quote, quote},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(testing::error_of(writable_project_name("Name", c.value, HostSystem::kLinux)),

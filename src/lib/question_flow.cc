@@ -190,7 +190,7 @@ Result<SettledProject> settle_project(const CommandLineOptions& options,
   project.ui_template = *chosen;
 
   // 7. Whether the manager can generate the template at all.
-  Status compatible = check_compatibility(project.ui_template, project.manager);
+  Status compatible = require_compatible(project.ui_template, project.manager);
   if (!compatible) return fail(std::move(compatible.error()));
   return SettledProject{std::move(project), std::move(*target)};
 }

@@ -57,7 +57,7 @@ std::vector<std::pair<Target, const char*>> targets() {
   for (Template t : Template::all()) {
     for (PackageManager m :
          {PackageManager::kCargo, PackageManager::kPnpm, PackageManager::kDotnet}) {
-      if (!check_compatibility(t, m)) continue;
+      if (!require_compatible(t, m)) continue;
       for (const char* version : {"1", "2"}) out.push_back({{t, m}, version});
     }
   }

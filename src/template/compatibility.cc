@@ -19,7 +19,7 @@ std::vector<PackageManager> possible_managers(Template ui_template) {
   return managers;
 }
 
-Status check_compatibility(Template ui_template, PackageManager manager) {
+Status require_compatible(Template ui_template, PackageManager manager) {
   if (accepts(manager, ui_template)) return {};
   const std::string templates = palette::green_list(offered_templates(manager),
                                                     [](Template offered) { return offered.key(); });

@@ -15,6 +15,6 @@ std::vector<PackageManager> possible_managers(Template ui_template);
 
 // Success when `manager` accepts `ui_template`; otherwise the error that names both and
 // lists what each accepts, on lines indented to stand under the text of the error line.
-Status check_compatibility(Template ui_template, PackageManager manager);
+Status require_compatible(Template ui_template, PackageManager manager);
 
 }  // namespace kodra

@@ -16,7 +16,10 @@ const std::string kR = "\x1b[0m";
 
 std::string names(const std::vector<PackageManager>& managers) {
   std::string out;
-  for (PackageManager m : managers) out += (out.empty() ? "" : ",") + std::string(m.name());
+  for (PackageManager m : managers) {
+    if (!out.empty()) out += ',';
+    out += m.name();
+  }
   return out;
 }
 
@@ -130,17 +133,17 @@ TEST(TemplateTest, CompatibilityMessages) {
   };
   const std::vector<std::string> js = {"pnpm", "yarn", "npm", "deno", "bun"};
   EXPECT_EQ(
-      testing::error_of(check_compatibility(Template::kVanilla, PackageManager::kDotnet)),
+      testing::error_of(require_compatible(Template::kVanilla, PackageManager::kDotnet)),
       message("vanilla", "dotnet", {"blazor"}, {"cargo", "pnpm", "yarn", "npm", "deno", "bun"}));
-  EXPECT_EQ(testing::error_of(check_compatibility(Template::kVanillaTs, PackageManager::kCargo)),
+  EXPECT_EQ(testing::error_of(require_compatible(Template::kVanillaTs, PackageManager::kCargo)),
             message("vanilla-ts", "cargo", {"vanilla", "yew", "leptos", "sycamore", "dioxus"}, js));
   EXPECT_EQ(
-      testing::error_of(check_compatibility(Template::kYew, PackageManager::kNpm)),
+      testing::error_of(require_compatible(Template::kYew, PackageManager::kNpm)),
       message("yew", "npm", {"vanilla", "vue", "svelte", "react", "solid", "angular", "preact"},
               {"cargo"}));
-  EXPECT_TRUE(check_compatibility(Template::kReactTs, PackageManager::kNpm));
-  EXPECT_TRUE(check_compatibility(Template::kBlazor, PackageManager::kDotnet));
-  EXPECT_TRUE(check_compatibility(Template::kVanilla, PackageManager::kCargo));
+  EXPECT_TRUE(require_compatible(Template::kReactTs, PackageManager::kNpm));
+  EXPECT_TRUE(require_compatible(Template::kBlazor, PackageManager::kDotnet));
+  EXPECT_TRUE(require_compatible(Template::kVanilla, PackageManager::kCargo));
 }
 
 TEST(TemplateTest, FrameworkVersionParse) {
