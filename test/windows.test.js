@@ -25,7 +25,7 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, launcher, ESC, yellow, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const { root, launcher, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
 const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runWine, runNodeExe, reg, TmuxSession } = require('./wine.js');
 
 const windowsBuild = path.join(root, 'build', 'prebuild-win32-x64');
@@ -289,6 +289,35 @@ test('a target written as a Windows path lands where Windows puts it, and the cd
   }
 });
 
+test('names Windows cannot hold are refused before anything is written, and Linux keeps its rules', { skip: skipReal }, () => {
+  const script = windowsLauncher();
+  // Under --yes Linux takes the name, or refuses the package name made of it, which is no
+  // cargo name; nothing there changes.
+  const packageName = errorLine('Package name should only include lowercase alphanumeric character and hyphens "-" and doesn\'t start with numbers');
+  const device = (name) => `Project name should not use "${name}", a name that Windows keeps for a device `
+    + '(CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension)';
+  const cases = [
+    { name: 'con', message: device('con') },
+    { name: 'Aux.txt', message: device('Aux.txt') },
+    { name: 'x/nul', message: device('nul') },
+    { name: 'lpt\u00b9', message: device('lpt\u00b9'), linux: packageName },
+    { name: 'ab:c', message: 'Project name should not include a colon (:) except after the drive letter of a full path (C:\\\u2026)' },
+    { name: 'C:app', message: 'Project name "C:app" is relative to drive C\'s current directory: give C:\\\u2026 or .\\\u2026' },
+    { name: 'a*b', message: 'Project name should not include an asterisk (*), which Windows keeps out of names', linux: packageName },
+    { name: 'a|b', message: 'Project name should not include a vertical bar (|), which Windows keeps out of names', linux: packageName },
+    { name: 'app.', message: 'Project name should not use "app.", a name that ends in a dot, which Windows drops' },
+    { name: 'app ', message: 'Project name should not use "app ", a name that ends in a space, which Windows drops' },
+  ];
+  for (const { name, message, linux = '' } of cases) {
+    const cwd = tempDir('kodra-win-names-');
+    const result = runNodeExe([script, '-y', '-m', 'npm', '-t', 'vanilla', name], { cwd });
+    assert.deepEqual([result.status, text(result.stderr), text(result.stdout)], [1, errorLine(message), ''], name);
+    assert.deepEqual(fs.readdirSync(cwd), [], `${name}: nothing is written`);
+    const onLinux = linuxRun(['-y', '-m', 'npm', '-t', 'vanilla', name], { env: pinnedEnv({ PATH: '/nonexistent' }) });
+    assert.deepEqual([onLinux.status, text(onLinux.stderr)], [linux ? 1 : 0, linux], `${name} on Linux`);
+  }
+});
+
 // The framed table of the report, for rows of [name, instruction].
 function frame(rows) {
   const strip = (s) => s.replace(/\x1b\[[0-9;]*m/g, '');
@@ -544,12 +573,18 @@ async function answerName(session, name) {
   session.press('Enter');
 }
 
-test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-C', { skip: skipReal }, async () => {
+test('an interactive run in a console: a name refused, an overwrite confirmed, Ctrl-C', { skip: skipReal }, async () => {
   const cwd = tempDir('kodra-win-console-');
   fs.mkdirSync(path.join(cwd, 'app'));
   fs.writeFileSync(path.join(cwd, 'app', 'old.txt'), 'old');
   const { screen, status, modeKept, consoleModeKept, consoleModes } = await consoleRun({ cwd }, async (session) => {
-    await answerName(session, 'app');
+    // The question's validator is the rule that the command line's name meets.
+    await session.waitFor('Project name');
+    session.type('a|p');
+    session.press('Enter');
+    await session.waitFor('should not include a vertical bar (|), which Windows keeps out of names');
+    session.press('BSpace', 'BSpace');
+    await answerName(session, 'pp');
     await session.waitFor('app directory is not empty, do you want to overwrite?');
     session.type('y');
     await session.waitFor('Choose which language to use for your frontend');
