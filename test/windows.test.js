@@ -22,7 +22,7 @@
 // its own texts differ from Windows' English: nothing here expects a Windows message text.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { execFileSync, spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { root, launcher, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
@@ -315,6 +315,68 @@ test('names Windows cannot hold are refused before anything is written, and Linu
     assert.deepEqual(fs.readdirSync(cwd), [], `${name}: nothing is written`);
     const onLinux = linuxRun(['-y', '-m', 'npm', '-t', 'vanilla', name], { env: pinnedEnv({ PATH: '/nonexistent' }) });
     assert.deepEqual([onLinux.status, text(onLinux.stderr)], [linux ? 1 : 0, linux], `${name} on Linux`);
+  }
+});
+
+// `wine PROGRAM ARGS...` started in `cwd`, its standard output and error going to files:
+// what they hold so far, and a promise of its status.
+function startWine(program, args, { cwd = tempDir(), env = wineEnv() } = {}) {
+  const dir = tempDir('kodra-wine-async-');
+  const [out, err] = ['out', 'err'].map((name) => path.join(dir, name));
+  const fds = [out, err].map((file) => fs.openSync(file, 'w'));
+  const child = spawn('wine', [program, ...args], { cwd, env, stdio: ['ignore', ...fds] });
+  for (const fd of fds) fs.closeSync(fd);
+  return {
+    stdout: () => fs.readFileSync(out, 'utf8'),
+    stderr: () => fs.readFileSync(err, 'utf8'),
+    status: new Promise((resolve) => child.on('close', resolve)),
+  };
+}
+
+async function until(condition, what, timeout = 30_000) {
+  const end = Date.now() + timeout;
+  while (!condition()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+test('a run waits, saying so, while a run of another session holds the directory', { skip: skipReal }, async () => {
+  const script = windowsLauncher();
+  const args = [script, '-y', '-f', '-m', 'npm', '-t', 'vanilla', 't'];
+  const waiting = 'Another run is writing into this directory; waiting for it to finish\u2026\n';
+  const reference = tempDir('kodra-win-lock-');
+  assert.equal(linuxRun(args.slice(1), { cwd: reference, env: pinnedEnv({ PATH: '/nonexistent' }) }).status, 0);
+  const expected = tree(path.join(reference, 't'));
+  for (const nameSpace of ['Global', 'Local']) {
+    const cwd = tempDir('kodra-win-lock-');
+    const target = path.join(cwd, 't');
+    fs.mkdirSync(target);
+    fs.writeFileSync(path.join(target, 'old.txt'), 'old');
+    const stop = path.join(tempDir('kodra-win-stop-'), 'stop');
+    const holderScript = path.join(tempDir('kodra-win-script-'), 'hold.js');
+    fs.writeFileSync(holderScript, `require(${JSON.stringify(winPath(standIn))}).run(${JSON.stringify(['lock', nameSpace, winPath(target), winPath(stop)])});\n`);
+    const holder = startWine(nodeExe, [winPath(holderScript)]);
+    try {
+      await until(() => holder.stdout().includes('locked\n'), `the lock: ${holder.stdout()}`);
+      const run = startWine(nodeExe, args, { cwd });
+      if (nameSpace === 'Local') {
+        // Another session's namespace is not where the lock lives.
+        assert.deepEqual([await run.status, run.stderr()], [0, ''], 'the session\'s own name locks nothing');
+        continue;
+      }
+      await until(() => run.stderr().length > 0, 'the waiting line');
+      assert.equal(run.stderr(), waiting);
+      // It waits before it empties anything.
+      await new Promise((r) => setTimeout(r, 1000));
+      assert.deepEqual(fs.readdirSync(target), ['old.txt']);
+      fs.writeFileSync(stop, '');
+      assert.deepEqual([await run.status, run.stderr()], [0, waiting]);
+      assertSameTree(tree(target), expected, 'after the wait');
+    } finally {
+      fs.writeFileSync(stop, '');
+      assert.equal(await holder.status, 0, holder.stdout());
+    }
   }
 });
 

@@ -45,7 +45,8 @@ Result<std::optional<std::string>> create_project(std::vector<std::string> args,
   const Project& project = settled->project;
 
   {
-    Result<Directory> prepared = prepare_target(settled->target);
+    Result<Directory> prepared =
+        prepare_target(settled->target, [] { write_stderr(kWaitingForAnotherRun); });
     if (!prepared) return fail(std::move(prepared.error()));
     Status rendered = render_project(project, *prepared);
     if (!rendered) return fail(std::move(rendered.error()));

@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "lib/ending.h"
 #include "testing/error_testing.h"
@@ -26,6 +29,7 @@ namespace kodra {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // A fresh directory per test, removed with everything in it afterwards.
 class TargetDirTest : public ::testing::Test {
@@ -277,6 +281,44 @@ TEST_F(TargetDirTest, PrepareRefusesEntriesThatAppearedAfterTheCheck) {
     fs::remove_all(target);
     dir("empty");
   }
+}
+
+// Another run holding the directory: the waiting is said once, and nothing is emptied
+// until that run lets go. Without a holder nothing is said.
+TEST_F(TargetDirTest, PrepareSaysItWaitsWhileAnotherRunHoldsTheDirectory) {
+  file("t/old");
+  std::atomic<int> said = 0;
+  const auto waiting = [&said] { ++said; };
+  {
+    Result<ExaminedTarget> examined = examine_target(path("t"));
+    ASSERT_TRUE(examined);
+    examined->may_empty = true;
+    Result<Directory> held = prepare_target(*examined, waiting);
+    ASSERT_TRUE(held);
+    std::optional<Directory> holder = std::move(*held);
+    EXPECT_EQ(said, 0);
+    file("t/written by the holder");
+
+    Result<ExaminedTarget> second = examine_target(path("t"));
+    ASSERT_TRUE(second);
+    second->may_empty = true;
+    std::atomic<bool> prepared = false;
+    std::thread waiter([&] {
+      Result<Directory> result = prepare_target(*second, waiting);
+      EXPECT_TRUE(result);
+      prepared = true;
+    });
+    for (int i = 0; i < 500 && said == 0; ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(said, 1);
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(tree("t"), std::set<std::string>{"written by the holder"});
+    holder.reset();
+    waiter.join();
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(tree("t").empty());
+  }
+  EXPECT_EQ(said, 1);
 }
 
 // The directory examined is the one emptied, even when its name points elsewhere by then.
