@@ -5,6 +5,7 @@
 #include "base/unicode_tables.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
+#include "lib/windows_names.h"
 
 namespace kodra {
 
@@ -82,7 +83,8 @@ std::optional<std::string> unwritable_project_name(std::string_view what, std::s
   if (system != HostSystem::kWindows) return unwritable_character(what, value);
   std::string as_path(value);
   std::replace(as_path.begin(), as_path.end(), '\\', '/');
-  return unwritable_character(what, as_path);
+  if (std::optional<std::string> refused = unwritable_character(what, as_path)) return refused;
+  return windows::unholdable_path(what, value);
 }
 
 std::string default_identifier(std::string_view package_name) {

@@ -37,7 +37,7 @@ std::optional<std::string> unwritable_character(std::string_view what, std::stri
 // The same for the project name, which is also the path of the target directory and is
 // written into no file as it stands (only names derived from its components are). On
 // Windows a "\" in it separates components, as "/" does everywhere, and is no character to
-// refuse.
+// refuse; what Windows cannot hold in a path is refused there (lib/windows_names.h).
 std::optional<std::string> unwritable_project_name(std::string_view what, std::string_view value,
                                                    HostSystem system = host_system());
 

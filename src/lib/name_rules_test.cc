@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "lib/windows_names.h"
+
 namespace kodra {
 namespace {
 
@@ -123,8 +125,9 @@ TEST(NameRulesTest, UnwritableCharacters) {
 }
 
 // The project name is a path too: Windows separates with "\", so only there a backslash
-// passes; everything else is refused on both systems alike.
-TEST(NameRulesTest, AProjectNameMayHoldWindowsSeparatorsOnWindowsOnly) {
+// passes; names that Windows cannot hold are refused there only, after the characters that
+// no file can hold on either system.
+TEST(NameRulesTest, AProjectNameFollowsTheRulesOfItsSystem) {
   struct Case {
     std::string value;
     std::optional<std::string> on_linux, on_windows;
@@ -137,6 +140,13 @@ TEST(NameRulesTest, AProjectNameMayHoldWindowsSeparatorsOnWindowsOnly) {
       {"..\\up", backslash, std::nullopt},
       {"a\\b\"c", backslash, quote},
       {"a\\\tb", backslash, "Name should not include a control character (U+0009)"},
+      {"con", std::nullopt, windows::unholdable_path("Name", "con")},
+      {"apps/LPT1.txt", std::nullopt, windows::unholdable_path("Name", "LPT1.txt")},
+      {"ab:c", std::nullopt, windows::unholdable_path("Name", "ab:c")},
+      {"a*b", std::nullopt, windows::unholdable_path("Name", "a*b")},
+      {"app.", std::nullopt, windows::unholdable_path("Name", "app.")},
+      {"C:app", std::nullopt, windows::unholdable_path("Name", "C:app")},
+      {"nul\"x", quote, quote},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(unwritable_project_name("Name", c.value, HostSystem::kLinux), c.on_linux) << c.value;

@@ -38,7 +38,8 @@ Outcome create_project(std::vector<std::string> args, std::string_view bin_name,
   const Project& project = settled->project;
 
   {
-    Result<std::optional<Directory>> prepared = prepare_target(settled->target);
+    Result<std::optional<Directory>> prepared =
+        prepare_target(settled->target, [] { write_stderr(kWaitingForAnotherRun); });
     if (!prepared) return std::unexpected(Ending::from(prepared.error()));
     // Entries appeared where nothing was to be emptied: the same refusal as for a directory
     // found full under --yes.

@@ -7,6 +7,7 @@
 // the directory nor enters another mount.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ namespace kodra {
 
 inline constexpr std::string_view kDirectoryNotEmptyCancelled =
     "\x1b[1m\x1b[31m✘\x1b[0m Directory is not empty, Operation Cancelled\n";
+
+// Shown while another run holds the target's lock, until it lets go.
+inline constexpr std::string_view kWaitingForAnotherRun =
+    "Another run is writing into this directory; waiting for it to finish\xE2\x80\xA6\n";
 
 enum class TargetState { kAbsent, kEmpty, kNonEmpty };
 
@@ -43,8 +48,9 @@ Result<ExaminedTarget> examine_target(const std::string& target_dir);
 // own place) and opened, and one that holds entries is emptied with clear_directory's
 // rules when `may_empty` is set. Empty (not an error, and nothing deleted) when it holds
 // entries that nobody agreed to have emptied: it was found empty or absent, and something
-// has appeared there since.
-Result<std::optional<Directory>> prepare_target(ExaminedTarget& target);
+// has appeared there since. While another run holds the lock, `waiting` is called once.
+Result<std::optional<Directory>> prepare_target(ExaminedTarget& target,
+                                                const std::function<void()>& waiting = {});
 
 // Empties `dir` entry by entry in listing order: directories named ".git" stay with their
 // content, other directories are emptied and removed, everything else (links included) is

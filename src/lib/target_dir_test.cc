@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "testing/error_testing.h"
 #include "testing/scratch_dir_testing.h"
@@ -25,6 +28,7 @@ namespace kodra {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // A fresh directory per test, removed with everything in it afterwards.
 class TargetDirTest : public ::testing::Test {
@@ -276,6 +280,43 @@ TEST_F(TargetDirTest, PrepareRefusesEntriesThatAppearedAfterTheCheck) {
     fs::remove_all(target);
     dir("empty");
   }
+}
+
+// Another run holding the directory: the waiting is said once, and nothing is emptied
+// until that run lets go. Without a holder nothing is said.
+TEST_F(TargetDirTest, PrepareSaysItWaitsWhileAnotherRunHoldsTheDirectory) {
+  file("t/old");
+  std::atomic<int> said = 0;
+  const auto waiting = [&said] { ++said; };
+  {
+    Result<ExaminedTarget> examined = examine_target(path("t"));
+    ASSERT_TRUE(examined);
+    examined->may_empty = true;
+    Result<std::optional<Directory>> holder = prepare_target(*examined, waiting);
+    ASSERT_TRUE(holder && *holder);
+    EXPECT_EQ(said, 0);
+    file("t/written by the holder");
+
+    Result<ExaminedTarget> second = examine_target(path("t"));
+    ASSERT_TRUE(second);
+    second->may_empty = true;
+    std::atomic<bool> prepared = false;
+    std::thread waiter([&] {
+      Result<std::optional<Directory>> result = prepare_target(*second, waiting);
+      EXPECT_TRUE(result && *result);
+      prepared = true;
+    });
+    for (int i = 0; i < 500 && said == 0; ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(said, 1);
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(tree("t"), std::set<std::string>{"written by the holder"});
+    holder->reset();
+    waiter.join();
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(tree("t").empty());
+  }
+  EXPECT_EQ(said, 1);
 }
 
 // The directory examined is the one emptied, even when its name points elsewhere by then.

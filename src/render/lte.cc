@@ -295,7 +295,8 @@ std::string dump(const std::vector<Token>& tokens) {
       case TokenKind::Invalid:
         out.push_back('?');
         append_escaped(out, token.bytes);
-        out += "@" + std::to_string(token.position);
+        out.push_back('@');
+        out += std::to_string(token.position);
         break;
       default:
         out += describe(token);

@@ -15,7 +15,10 @@ const std::string kR = "\x1b[0m";
 
 std::string names(const std::vector<PackageManager>& managers) {
   std::string out;
-  for (PackageManager m : managers) out += (out.empty() ? "" : ",") + std::string(m.name());
+  for (PackageManager m : managers) {
+    if (!out.empty()) out += ',';
+    out += m.name();
+  }
   return out;
 }
 
