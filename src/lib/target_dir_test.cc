@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "lib/ending.h"
 #include "testing/error_testing.h"
 #include "testing/scratch_dir_testing.h"
 #include "testing/unprivileged_testing.h"
@@ -222,9 +223,9 @@ std::string prepared(const std::string& target, bool may_empty,
   Result<ExaminedTarget> examined = examine_target(target);
   if (!examined) return "examine: " + examined.error().to_string();
   examined->may_empty = may_empty;
-  Result<std::optional<Directory>> result = prepare_target(*examined);
+  Result<Directory> result = prepare_target(*examined);
+  if (!result && result.error().kind() == ErrorKind::kRefused) return "refused";
   if (!result) return result.error().to_string();
-  if (!*result) return "refused";
   if (ready != nullptr) *ready = std::move(*result);
   return "ready";
 }
@@ -270,9 +271,9 @@ TEST_F(TargetDirTest, PrepareRefusesEntriesThatAppearedAfterTheCheck) {
     Result<ExaminedTarget> examined = examine_target(target);
     ASSERT_TRUE(examined);
     file(appeared, "mine");
-    Result<std::optional<Directory>> result = prepare_target(*examined);
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(*result);
+    Result<Directory> result = prepare_target(*examined);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), directory_not_empty());
     std::ifstream kept(path(appeared));
     std::string content;
     kept >> content;
@@ -292,8 +293,9 @@ TEST_F(TargetDirTest, PrepareSaysItWaitsWhileAnotherRunHoldsTheDirectory) {
     Result<ExaminedTarget> examined = examine_target(path("t"));
     ASSERT_TRUE(examined);
     examined->may_empty = true;
-    Result<std::optional<Directory>> holder = prepare_target(*examined, waiting);
-    ASSERT_TRUE(holder && *holder);
+    Result<Directory> held = prepare_target(*examined, waiting);
+    ASSERT_TRUE(held);
+    std::optional<Directory> holder = std::move(*held);
     EXPECT_EQ(said, 0);
     file("t/written by the holder");
 
@@ -302,8 +304,8 @@ TEST_F(TargetDirTest, PrepareSaysItWaitsWhileAnotherRunHoldsTheDirectory) {
     second->may_empty = true;
     std::atomic<bool> prepared = false;
     std::thread waiter([&] {
-      Result<std::optional<Directory>> result = prepare_target(*second, waiting);
-      EXPECT_TRUE(result && *result);
+      Result<Directory> result = prepare_target(*second, waiting);
+      EXPECT_TRUE(result);
       prepared = true;
     });
     for (int i = 0; i < 500 && said == 0; ++i) std::this_thread::sleep_for(10ms);
@@ -311,7 +313,7 @@ TEST_F(TargetDirTest, PrepareSaysItWaitsWhileAnotherRunHoldsTheDirectory) {
     EXPECT_EQ(said, 1);
     EXPECT_FALSE(prepared);
     EXPECT_EQ(tree("t"), std::set<std::string>{"written by the holder"});
-    holder->reset();
+    holder.reset();
     waiter.join();
     EXPECT_TRUE(prepared);
     EXPECT_TRUE(tree("t").empty());
@@ -328,8 +330,8 @@ TEST_F(TargetDirTest, PrepareEmptiesTheDirectoryThatWasExamined) {
   examined->may_empty = true;
   fs::rename(path("t"), path("moved"));
   fs::create_directory_symlink(path("other"), path("t"));
-  Result<std::optional<Directory>> result = prepare_target(*examined);
-  ASSERT_TRUE(result && *result);
+  Result<Directory> result = prepare_target(*examined);
+  ASSERT_TRUE(result);
   EXPECT_TRUE(tree("moved").empty());
   EXPECT_EQ(tree("other"), std::set<std::string>{"keep"});
 }
@@ -408,7 +410,7 @@ TEST_F(TargetDirTest, OverwriteLabel) {
 }
 
 TEST(TargetDirTextTest, CancellationLine) {
-  EXPECT_EQ(kDirectoryNotEmptyCancelled,
+  EXPECT_EQ(Ending::from(directory_not_empty()).err,
             "\x1b[1m\x1b[31m\xE2\x9C\x98\x1b[0m Directory is not empty, Operation Cancelled\n");
 }
 
