@@ -5,9 +5,12 @@
 // (Error::from_errno; Error::from_system_error on Windows) and never the path; calls
 // interrupted by a signal are repeated.
 //
-// On Windows the same holds for reparse points: a symbolic link, a junction or a mounted
-// volume is opened as itself, never entered, and removed as itself; "\" separates as "/"
-// does; and read-only entries are removed like others. Where Linux names errno's errors
+// On Windows the same holds for the reparse points that stand for another name: a symbolic
+// link, a junction or a mounted volume is opened as itself, never entered, and removed as
+// itself. Any other reparse point is what its attributes say (base/windows_reparse.h): a
+// cloud folder is a directory, entered and emptied, and is opened, as a cloud file is
+// written, through the filter that owns it, which brings in its content. "\" separates as
+// "/" does; and read-only entries are removed like others. Where Linux names errno's errors
 // below, Windows gives its own: ERROR_DIRECTORY ("The directory name is invalid.") for a
 // file or link where a directory belongs, ERROR_STOPPED_ON_SYMLINK for a link where a file
 // is written, ERROR_ALREADY_EXISTS for create_directories. Windows keeps no locks on
