@@ -1,6 +1,6 @@
 # The macOS add-on is a Mach-O bundle that imports libSystem alone and exports only
 # napi_register_module_v1; the Node-API functions are left to the hosting node binary
-# (dynamic lookup). zig compiles it (cmake/toolchains/zig.cmake), but zig's own linker
+# (looked up in it when the bundle loads). zig compiles it (cmake/toolchains/zig.cmake), but zig's own linker
 # cannot make a bundle nor limit the exports, so Debian's ld64.lld links it, with the C++
 # runtime archives that zig builds for the target and libSystem's stub from zig's macOS files.
 # ld64.lld signs an arm64 image ad hoc, as Apple's linker does: macOS on Apple silicon loads
@@ -44,9 +44,20 @@ string(JOIN " " CMAKE_CXX_CREATE_SHARED_MODULE
   "-bundle <LINK_FLAGS> -o <TARGET> <OBJECTS> <LINK_LIBRARIES> ${_kodra_runtime}"
   "-L${_kodra_darwin_libc} -lSystem")
 
-# What makes `target` the shipped bundle: the one export, the rest left to the host, no
+# Only Node-API is left to the host: each of its functions (node-api-headers' list, the one
+# the Windows import library is made from) may stay undefined and is looked up when the
+# bundle loads; any other symbol that nothing defines fails the link.
+get_filename_component(_kodra_node_api_def "${NODE_API_HEADERS_DIR}/../def/node_api.def" ABSOLUTE)
+file(STRINGS "${_kodra_node_api_def}" _kodra_node_api REGEX "^(napi|node_api)_")
+set(KODRA_NODE_API_LOOKUPS "${CMAKE_BINARY_DIR}/node_api_lookups.txt")
+list(TRANSFORM _kodra_node_api PREPEND "-U _")
+list(JOIN _kodra_node_api "\n" _kodra_node_api)
+file(CONFIGURE OUTPUT "${KODRA_NODE_API_LOOKUPS}" CONTENT "${_kodra_node_api}\n")
+
+# What makes `target` the shipped bundle: the one export, Node-API left to the host, no
 # local symbols, and what no path reaches left out.
 function(kodra_darwin_bundle target)
-  target_link_options(${target} PRIVATE "SHELL:-undefined dynamic_lookup"
+  target_link_options(${target} PRIVATE "@${KODRA_NODE_API_LOOKUPS}"
     "SHELL:-exported_symbol _napi_register_module_v1" -dead_strip -x)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${KODRA_NODE_API_LOOKUPS}")
 endfunction()
