@@ -1,8 +1,9 @@
 # The macOS add-on is a Mach-O bundle that imports libSystem alone and exports only
 # napi_register_module_v1; the Node-API functions are left to the hosting node binary
-# (looked up in it when the bundle loads). zig compiles it (cmake/toolchains/zig.cmake), but zig's own linker
-# cannot make a bundle nor limit the exports, so Debian's ld64.lld links it, with the C++
-# runtime archives that zig builds for the target and libSystem's stub from zig's macOS files.
+# (looked up in it when the bundle loads). zig compiles it (cmake/toolchains/zig.cmake), but
+# zig's own linker cannot make a bundle nor limit the exports, so Debian's ld64.lld links
+# it, with the C++ runtime archives that zig builds for the target and libSystem's stub
+# from zig's macOS files.
 # ld64.lld signs an arm64 image ad hoc, as Apple's linker does: macOS on Apple silicon loads
 # no unsigned code.
 find_program(KODRA_LD64 NAMES ld64.lld-19 ld64.lld REQUIRED)
@@ -12,30 +13,18 @@ set(_kodra_darwin_libc "${KODRA_CROSS_TOOLS}/zig/lib/libc/darwin")
 file(READ "${_kodra_darwin_libc}/SDKSettings.json" _kodra_sdk_settings)
 string(JSON KODRA_MACOS_SDK GET "${_kodra_sdk_settings}" MinimalDisplayName)
 
-# zig builds libc++, libc++abi and compiler-rt for the target when it first links C++ for
-# it; a probe library makes it do so, and the link line it prints names the archives.
+# zig's C++ runtime for the target (cmake/zig_runtime.cmake), made while the sources compile.
 set(_kodra_runtime_dir "${CMAKE_BINARY_DIR}/zig-runtime")
-file(MAKE_DIRECTORY "${_kodra_runtime_dir}")
-file(WRITE "${_kodra_runtime_dir}/probe.c" "int kodra_runtime_probe;\n")
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env ZIG_VERBOSE_LINK=1
-          "${KODRA_ZIG}" c++ -target ${KODRA_ZIG_TARGET} -O2 -fno-sanitize=all -shared
-          probe.c -o probe.dylib
-  WORKING_DIRECTORY "${_kodra_runtime_dir}"
-  RESULT_VARIABLE _kodra_probe_status
-  OUTPUT_VARIABLE _kodra_probe_output
-  ERROR_VARIABLE _kodra_probe_output)
-set(KODRA_DARWIN_RUNTIME)
-foreach(archive libc++.a libc++abi.a libcompiler_rt.a)
-  string(REPLACE "+" "\\+" _kodra_pattern "${archive}")
-  string(REGEX MATCH "[^ \n]*/${_kodra_pattern}" _kodra_found "${_kodra_probe_output}")
-  if(NOT _kodra_probe_status EQUAL 0 OR NOT _kodra_found)
-    message(FATAL_ERROR "zig built no ${archive} for ${KODRA_ZIG_TARGET}:\n${_kodra_probe_output}")
-  endif()
-  # A copy of our own: zig may clean its cache.
-  file(COPY_FILE "${_kodra_found}" "${_kodra_runtime_dir}/${archive}" ONLY_IF_DIFFERENT)
-  list(APPEND KODRA_DARWIN_RUNTIME "${_kodra_runtime_dir}/${archive}")
-endforeach()
+set(KODRA_DARWIN_RUNTIME libc++.a libc++abi.a libcompiler_rt.a)
+list(TRANSFORM KODRA_DARWIN_RUNTIME PREPEND "${_kodra_runtime_dir}/")
+add_custom_command(
+  OUTPUT ${KODRA_DARWIN_RUNTIME}
+  COMMAND "${CMAKE_COMMAND}" "-DZIG=${KODRA_ZIG}" "-DTARGET=${KODRA_ZIG_TARGET}" "-DOUT=${_kodra_runtime_dir}"
+          -P "${CMAKE_SOURCE_DIR}/cmake/zig_runtime.cmake"
+  DEPENDS "${CMAKE_SOURCE_DIR}/cmake/zig_runtime.cmake"
+  COMMENT "Having zig build its C++ runtime for ${KODRA_ZIG_TARGET}"
+  VERBATIM)
+add_custom_target(kodra_darwin_runtime DEPENDS ${KODRA_DARWIN_RUNTIME})
 
 set(_kodra_arch ${CMAKE_SYSTEM_PROCESSOR})
 list(JOIN KODRA_DARWIN_RUNTIME " " _kodra_runtime)
@@ -59,5 +48,7 @@ file(CONFIGURE OUTPUT "${KODRA_NODE_API_LOOKUPS}" CONTENT "${_kodra_node_api}\n"
 function(kodra_darwin_bundle target)
   target_link_options(${target} PRIVATE "@${KODRA_NODE_API_LOOKUPS}"
     "SHELL:-exported_symbol _napi_register_module_v1" -dead_strip -x)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${KODRA_NODE_API_LOOKUPS}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${KODRA_NODE_API_LOOKUPS}"
+               ${KODRA_DARWIN_RUNTIME})
+  add_dependencies(${target} kodra_darwin_runtime)
 endfunction()

@@ -16,9 +16,13 @@ endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KODRA_CROSS_TOOLS)
 
 set(KODRA_ZIG "${KODRA_CROSS_TOOLS}/zig/zig")
-# The compiler is zig with its mode and the target as fixed arguments.
-set(CMAKE_C_COMPILER "${KODRA_ZIG}" cc -target ${KODRA_ZIG_TARGET})
-set(CMAKE_CXX_COMPILER "${KODRA_ZIG}" c++ -target ${KODRA_ZIG_TARGET})
+# The compiler is zig with its mode as a fixed argument. Named as the compiler's target (a
+# clang option that zig takes), the target also makes CMake identify the compiler by
+# compiling alone: a link would have zig build a C library and runtime for nothing.
+set(CMAKE_C_COMPILER "${KODRA_ZIG}" cc)
+set(CMAKE_CXX_COMPILER "${KODRA_ZIG}" c++)
+set(CMAKE_C_COMPILER_TARGET ${KODRA_ZIG_TARGET})
+set(CMAKE_CXX_COMPILER_TARGET ${KODRA_ZIG_TARGET})
 find_program(CMAKE_AR NAMES llvm-ar-19 REQUIRED)
 find_program(CMAKE_RANLIB NAMES llvm-ranlib-19 REQUIRED)
 # Checks compile only: linking is the add-on's own affair (see cmake/addon_link.cmake).
