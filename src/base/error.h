@@ -15,8 +15,8 @@ class Error {
  public:
   explicit Error(std::string message) : message_(std::move(message)) {}
 
-  // The operating system's description of `errno_value` followed by " (os error N)".
-  // POSIX builds only.
+  // The operating system's description of `errno_value` followed by " (os error N)", in
+  // the system's own words and numbers. POSIX builds only.
   static Error from_errno(int errno_value);
   // The same for a Windows system error code (GetLastError's), in Windows' own words:
   // "The directory is not empty. (os error 145)". Windows builds only.
@@ -44,6 +44,10 @@ class Error {
   std::vector<std::string> causes_;
   bool interrupted_ = false;
 };
+
+// The message of Error::from_errno: `text` (the system's description of `errno_value`), then
+// " (os error N)"; "Unknown error N" in place of a text that is missing or empty.
+std::string errno_message(int errno_value, const char* text);
 
 template <typename T>
 using Result = std::expected<T, Error>;
