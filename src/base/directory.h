@@ -12,9 +12,11 @@
 // file or link where a directory belongs, ERROR_STOPPED_ON_SYMLINK for a link where a file
 // is written, ERROR_ALREADY_EXISTS for create_directories. Windows keeps no locks on
 // directories: lock_exclusive takes a mutex named after the directory's volume and file
-// index, seen by every run in the same session.
+// index, seen by every run on the machine (by every run in the same session where the
+// session may not make machine-wide names).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,10 +89,11 @@ class Directory {
   Status remove_file(const std::string& name) const;       // anything but a directory
   Status remove_directory(const std::string& name) const;  // an empty directory
 
-  // Waits for an exclusive advisory lock on this directory, held until it is closed, so
-  // that two runs never prepare and write one directory at the same time. A file system
-  // that keeps no locks locks nothing, without an error.
-  Status lock_exclusive() const;
+  // Takes an exclusive advisory lock on this directory, held until it is closed, so that
+  // two runs never prepare and write one directory at the same time. While another holds
+  // it, `waiting` (when set) is called once, and the lock is waited for. A file system that
+  // keeps no locks locks nothing, without an error.
+  Status lock_exclusive(const std::function<void()>& waiting = {}) const;
 
  private:
   struct Handle;  // what the platform holds open: the directory and its listing

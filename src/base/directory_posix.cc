@@ -247,8 +247,12 @@ Status Directory::remove_directory(const std::string& name) const {
   return {};
 }
 
-Status Directory::lock_exclusive() const {
-  if (retrying([&] { return ::flock(handle_->get(), LOCK_EX); }) == 0) return {};
+Status Directory::lock_exclusive(const std::function<void()>& waiting) const {
+  if (retrying([&] { return ::flock(handle_->get(), LOCK_EX | LOCK_NB); }) == 0) return {};
+  if (errno == EWOULDBLOCK) {
+    if (waiting) waiting();
+    if (retrying([&] { return ::flock(handle_->get(), LOCK_EX); }) == 0) return {};
+  }
   // Some network and user-space file systems keep no locks; runs there merely do not wait
   // for each other.
   if (errno == ENOLCK || errno == EOPNOTSUPP) return {};

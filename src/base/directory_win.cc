@@ -1,14 +1,17 @@
 #include <windows.h>
+// After windows.h, whose types they use.
+#include <sddl.h>
 #include <winternl.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "base/directory.h"
 #include "base/paths.h"
 #include "base/win32.h"
+#include "base/windows_lock_name.h"
 
 namespace kodra {
 
@@ -203,6 +206,33 @@ Status delete_opened(HANDLE handle, Attributes attributes) {
 // The access that removing an entry needs: deleting it, and reading and clearing its
 // attributes.
 constexpr ACCESS_MASK kRemoveAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+
+// The mutex that locks a directory, named `identity` in the machine's namespace, so that
+// runs in other sessions (another user's, a service's, a remote desktop's) wait too. Every
+// signed-in user may wait for it and let it go, and nothing more. Where this session may
+// not make machine-wide names (an app container, some sandboxes), the session's own
+// namespace serves: runs of other sessions are then not seen.
+Result<UniqueHandle> lock_mutex(const std::wstring& identity) {
+  constexpr DWORD kLockAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  // SYNCHRONIZE | MUTEX_MODIFY_STATE for Authenticated Users.
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          L"D:(A;;0x00100001;;;AU)", SDDL_REVISION_1, &descriptor, nullptr)) {
+    descriptor = nullptr;
+  }
+  SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
+  const std::wstring global = std::wstring(L"Global\\") + identity;
+  HANDLE mutex =
+      CreateMutexExW(descriptor != nullptr ? &security : nullptr, global.c_str(), 0, kLockAccess);
+  const DWORD refused = GetLastError();
+  if (descriptor != nullptr) LocalFree(descriptor);
+  if (mutex != nullptr) return UniqueHandle(mutex);
+  if (refused != ERROR_ACCESS_DENIED) return system_error(refused);
+  const std::wstring local = std::wstring(L"Local\\") + identity;
+  mutex = CreateMutexExW(nullptr, local.c_str(), 0, kLockAccess);
+  if (mutex == nullptr) return win32::last_error();
+  return UniqueHandle(mutex);
+}
 
 }  // namespace
 
@@ -404,21 +434,25 @@ Status Directory::remove_directory(const std::string& name) const {
   return delete_opened(entry->get(), *attributes);
 }
 
-Status Directory::lock_exclusive() const {
+Status Directory::lock_exclusive(const std::function<void()>& waiting) const {
   // Windows keeps no locks on directories: the lock is a mutex named after the directory's
-  // identity (its volume and file index), in this session's namespace. A run that ends
-  // without letting go leaves it abandoned, which the next one takes as free.
+  // identity (its volume and file index). A run that ends without letting go leaves it
+  // abandoned, which the next one takes as free.
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle_->get(), &info)) return win32::last_error();
-  wchar_t name[96];
-  std::swprintf(name, sizeof name / sizeof name[0], L"Local\\create-kodra-app-%08lx-%08lx%08lx",
-                info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
-  UniqueHandle mutex(CreateMutexW(nullptr, FALSE, name));
-  if (!mutex.valid()) return win32::last_error();
-  const DWORD waited = WaitForSingleObject(mutex.get(), INFINITE);
+  const std::string identity = windows::directory_lock_name(
+      info.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+  Result<UniqueHandle> mutex = lock_mutex(win32::wide(identity));
+  if (!mutex) return fail(std::move(mutex.error()));
+  DWORD waited = WaitForSingleObject(mutex->get(), 0);
+  if (waited == WAIT_TIMEOUT) {
+    if (waiting) waiting();
+    waited = WaitForSingleObject(mutex->get(), INFINITE);
+  }
   if (waited == WAIT_FAILED) return win32::last_error();
   if (handle_->lock.valid()) ReleaseMutex(handle_->lock.get());
-  handle_->lock = std::move(mutex);
+  handle_->lock = std::move(*mutex);
   return {};
 }
 
