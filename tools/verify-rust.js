@@ -349,7 +349,9 @@ function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kodra-verify-rust-'));
   const setupLog = path.join(work, 'setup.log');
   process.stdout.write(`working in ${work}\n`);
-  const host = run('host', 'rustc', ['-vV'], { log: setupLog }).stdout.match(/^host: (.*)$/m)[1];
+  const rustc = run('toolchain', 'rustc', ['-vV'], { log: setupLog }).stdout;
+  const host = rustc.match(/^host: (.*)$/m)[1];
+  process.stdout.write(`${rustc.split('\n')[0]}, ${run('toolchain', 'cargo', ['-V'], { log: setupLog }).stdout}`);
   const targets = { frontend: haveTarget(WASM, setupLog), mobile: haveTarget(MOBILE, setupLog) };
   process.stdout.write(`frontends checked for ${targets.frontend || `the host, ${host} (${WASM} cannot be had)`}\n`);
   if (!targets.mobile) process.stdout.write(`no mobile check: ${MOBILE} cannot be had\n`);
