@@ -29,6 +29,8 @@ function checkoutUnderTest() {
 
 const root = checkoutUnderTest();
 const launcher = path.join(root, 'bin', 'create-kodra-app.js');
+// What --version prints: the package's version, which the build takes from package.json.
+const packageVersion = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8')).version;
 
 const ESC = '\x1b';
 const green = (s) => `${ESC}[32m${s}${ESC}[0m`;
@@ -74,4 +76,4 @@ function listFiles(dir) {
   return out.sort();
 }
 
-module.exports = { checkout, root, launcher, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles };
+module.exports = { checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles };

@@ -18,7 +18,7 @@ Error Error::from_errno(int errno_value) {
   // strerror's text for the value alone: the message never names the path involved.
   char buffer[256] = "";
   const char* text = text_of(strerror_r(errno_value, buffer, sizeof buffer), buffer);
-  return Error(errno_message(errno_value, text));
+  return Error(errno_message(errno_value, text), ErrorKind::kSystem);
 }
 
 }  // namespace kodra

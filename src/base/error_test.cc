@@ -22,6 +22,7 @@ TEST(ErrorTest, OsErrorsCarryTheSystemsTextAndNumberAndNoPath) {
   for (int code : {ENOTDIR, ENOTEMPTY, ELOOP}) {
     EXPECT_EQ(Error::from_errno(code).to_string(),
               std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")");
+    EXPECT_EQ(Error::from_errno(code).kind(), ErrorKind::kSystem);
   }
 }
 
@@ -37,6 +38,18 @@ TEST(ErrorTest, ErrnoMessage) {
       {-1, "", "Unknown error -1 (os error -1)"},
   };
   for (const Case& c : cases) EXPECT_EQ(errno_message(c.code, c.text), c.expected) << c.code;
+}
+
+// A clause added on the way up never changes what kind of failure it was.
+TEST(ErrorTest, WrappingKeepsTheKind) {
+  EXPECT_EQ(Error("bad").kind(), ErrorKind::kInvalidInput);
+  for (ErrorKind kind : {ErrorKind::kInvalidInput, ErrorKind::kSystem, ErrorKind::kRefused,
+                         ErrorKind::kInterrupted}) {
+    const Error inner("inner", kind);
+    EXPECT_EQ(inner.wrap("outer").kind(), kind);
+    EXPECT_EQ(Error(inner).wrap("outer").wrap("top").kind(), kind);
+  }
+  EXPECT_NE(Error("same", ErrorKind::kSystem), Error("same", ErrorKind::kRefused));
 }
 
 }  // namespace
