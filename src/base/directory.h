@@ -20,6 +20,7 @@
 // session may not make machine-wide names).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,15 @@ struct DirEntry {
 enum class FinalLink { kFollow, kRefuse };
 
 enum class WriteMode { kTruncate, kAppend };
+
+// What tells a directory from every other one while it exists: its device and inode number;
+// on Windows its volume's serial number and its file index.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
 
 class Directory {
  public:
@@ -86,6 +96,13 @@ class Directory {
   // Whether the entry `name` itself (not what a link points to) is a directory.
   Result<bool> is_directory(const std::string& name) const;
 
+  Result<FileIdentity> identity() const;
+
+  // Opens the directory that this one stands in now (its ".."; on Windows the directory
+  // that its final path leads to), so that a walk can climb back without holding every
+  // level open. The caller checks the identity it finds. A root opens itself anew.
+  Result<Directory> open_parent() const;
+
   // Whether this directory is the root of another mount than `parent`, the directory it was
   // opened from; a bind mount of a directory of the same file system counts.
   Result<bool> is_mount_below(const Directory& parent) const;
@@ -117,6 +134,10 @@ class Directory {
 
 // Whether `path` exists, following symbolic links (a failing query counts as absent).
 bool path_exists(const std::string& path);
+
+// Whether `a` and `b` both exist and are one directory, found by identity: links, ".." and
+// another spelling of the same path lead to the same one.
+bool same_directory(const std::string& a, const std::string& b);
 
 // The absolute path of `path` with every link and "." or ".." resolved.
 Result<std::string> resolve_path(const std::string& path);

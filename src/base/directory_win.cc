@@ -337,6 +337,38 @@ Status delete_opened(HANDLE handle, Attributes attributes, const Place& place, R
   return {};
 }
 
+// The path of what `handle` holds open, links resolved, in the "\\?\" form.
+Result<std::wstring> final_path(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return win32::last_error();
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    // Too small: the length asked for counts the terminating NUL.
+    path.resize(length);
+  }
+}
+
+// The directory that a "\\?\" path stands in: "\\?\C:\a" is in "\\?\C:\", and a drive's
+// or a share's root is in itself.
+std::wstring parent_path(const std::wstring& path) {
+  std::size_t root = 7;  // "\\?\C:\"
+  if (path.starts_with(L"\\\\?\\UNC\\")) {
+    // "\\?\UNC\server\share", and its separator where there is one.
+    root = path.find(L'\\', 8);
+    if (root != std::wstring::npos) root = path.find(L'\\', root + 1);
+    root = root == std::wstring::npos ? path.size() : root + 1;
+  }
+  if (path.size() <= root) return path;
+  const std::size_t last = path.rfind(L'\\');
+  return path.substr(0, last < root ? root : last);
+}
+
 // The access that removing an entry needs: deleting it, and reading and clearing its
 // attributes.
 constexpr ACCESS_MASK kRemoveAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
@@ -395,9 +427,12 @@ struct Directory::Handle {
       removals->top = UniqueHandle(duplicate);
     }
   }
+  // A directory of the walk that `removals` belongs to, at `path` from its first one.
+  Handle(UniqueHandle opened, std::shared_ptr<Removals> walk, std::string path_in_walk)
+      : handle(std::move(opened)), removals(std::move(walk)), path(std::move(path_in_walk)) {}
   // A directory below `parent`, by the path `name` there.
   Handle(UniqueHandle opened, const Handle& parent, std::string_view name)
-      : handle(std::move(opened)), removals(parent.removals), path(parent.below(name)) {}
+      : Handle(std::move(opened), parent.removals, parent.below(name)) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   ~Handle() {
@@ -577,6 +612,37 @@ Result<bool> Directory::is_directory(const std::string& name) const {
   return attributes->directory();
 }
 
+Result<FileIdentity> Directory::identity() const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle_->get(), &info)) return win32::last_error();
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+Result<Directory> Directory::open_parent() const {
+  // Handles open no ".." below them: the parent is found by the path this directory has now.
+  Result<std::wstring> path = final_path(handle_->get());
+  if (!path) return fail(std::move(path.error()));
+  UniqueHandle handle(
+      CreateFileW(parent_path(*path).c_str(), kDirectoryAccess, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle.valid()) return win32::last_error();
+  Result<Attributes> attributes = attributes_of(handle.get());
+  if (!attributes) return fail(std::move(attributes.error()));
+  if (attributes->filtered()) {
+    Result<UniqueHandle> filtered = as_result(
+        through_filter(std::move(handle), kDirectoryAccess, FILE_DIRECTORY_FILE, ERROR_DIRECTORY));
+    if (!filtered) return fail(std::move(filtered.error()));
+    handle = std::move(*filtered);
+  }
+  // Climbing back within a walk stays in it; above its first directory a new one starts.
+  if (handle_->path.empty()) return Directory(std::make_unique<Handle>(std::move(handle)));
+  const std::size_t last = handle_->path.rfind('\\');
+  return Directory(std::make_unique<Handle>(
+      std::move(handle), handle_->removals,
+      last == std::string::npos ? std::string() : handle_->path.substr(0, last)));
+}
+
 Result<bool> Directory::is_mount_below(const Directory& parent) const {
   // A volume mounted in a directory is a link, which open_child never enters; what is left
   // to tell is a directory on another volume than its parent. A cloud folder is a reparse
@@ -663,18 +729,9 @@ Result<std::string> resolve_path(const std::string& path) {
   const UniqueHandle handle(CreateFileW(native_path(path).c_str(), 0, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return win32::last_error();
-  std::wstring resolved(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(handle.get(), resolved.data(),
-                                                   static_cast<DWORD>(resolved.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return win32::last_error();
-    if (length < resolved.size()) {
-      resolved.resize(length);
-      break;
-    }
-    resolved.resize(length);
-  }
+  Result<std::wstring> final = final_path(handle.get());
+  if (!final) return fail(std::move(final.error()));
+  std::wstring& resolved = *final;
   // The system answers in the "\\?\" form; people and the rest of the program read paths
   // without it.
   if (resolved.starts_with(L"\\\\?\\UNC\\")) {

@@ -55,9 +55,8 @@ Status clear_open_directory(Directory& dir) {
   return dir.wait_for_removals();
 }
 
-// The directory that writing into `target_dir` ends up in once its missing directories are
-// made. A ".." after a directory that does not exist yet climbs back out of the one that
-// will be made for it, so "new/.." lands in an existing directory that must be examined.
+}  // namespace
+
 std::string landing_directory(const std::string& target_dir) {
   const std::string_view root = path_root(target_dir);
   std::string where(root);
@@ -74,8 +73,6 @@ std::string landing_directory(const std::string& target_dir) {
   }
   return where.empty() ? "." : where;
 }
-
-}  // namespace
 
 Result<ExaminedTarget> examine_target(const std::string& target_dir) {
   ExaminedTarget examined{.target_dir = target_dir, .landing = target_dir};

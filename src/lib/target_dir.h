@@ -65,6 +65,12 @@ Result<Directory> prepare_target(ExaminedTarget& target, const std::function<voi
 // going (Directory::wait_for_removals).
 Status clear_directory(const std::string& dir);
 
+// The directory that writing into `target_dir` ends up in once its missing directories are
+// made. A ".." after a directory that does not exist yet climbs back out of the one that
+// will be made for it, so "new/.." lands in an existing directory that must be examined.
+// Relative paths stay relative ("." when nothing is left).
+std::string landing_directory(const std::string& target_dir);
+
 // The name the overwrite question starts with: "Current" for the current directory,
 // otherwise the last component of `target_dir`.
 std::string overwrite_label(const std::string& target_dir, const std::string& cwd);
