@@ -6,7 +6,28 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const root = path.join(__dirname, '..');
+const checkout = path.join(__dirname, '..');
+
+// The checkout as the tests see it. KODRA_TEST_BUILD names another build directory whose
+// add-on the tests run instead of build/'s (tools/test.sh runs the suite once more with the
+// POSIX tier built alone). The launcher loads a checkout's add-on from build/ beside its own
+// folder, so the tests then run a copy of bin/ in a stand-in checkout whose build/ is that
+// directory and whose every other entry is the real one; the launcher knows nothing of it.
+function checkoutUnderTest() {
+  const build = process.env.KODRA_TEST_BUILD;
+  if (!build) return checkout;
+  const stand = fs.mkdtempSync(path.join(os.tmpdir(), 'kodra-checkout-'));
+  process.on('exit', () => fs.rmSync(stand, { recursive: true, force: true }));
+  for (const entry of fs.readdirSync(checkout)) {
+    if (entry === 'bin' || entry === 'build') continue;
+    fs.symlinkSync(path.join(checkout, entry), path.join(stand, entry));
+  }
+  fs.cpSync(path.join(checkout, 'bin'), path.join(stand, 'bin'), { recursive: true });
+  fs.symlinkSync(path.resolve(checkout, build), path.join(stand, 'build'));
+  return stand;
+}
+
+const root = checkoutUnderTest();
 const launcher = path.join(root, 'bin', 'create-kodra-app.js');
 // What --version prints: the package's version, which the build takes from package.json.
 const packageVersion = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8')).version;
@@ -58,7 +79,7 @@ function listFiles(dir) {
 // The official Node.js binary of `version` for `platform` ("linux-arm64", "darwin-x64"),
 // from its npm package, kept between runs beside the Debian roots.
 function officialNode(platform, version = '20') {
-  const dir = path.join(root, 'build-sysroots', 'nodejs', `${platform}-${version}`);
+  const dir = path.join(checkout, 'build-sysroots', 'nodejs', `${platform}-${version}`);
   const node = path.join(dir, 'node');
   if (fs.existsSync(node)) return node;
   const download = tempDir('kodra-node-');
@@ -75,6 +96,6 @@ function officialNode(platform, version = '20') {
 }
 
 module.exports = {
-  root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles,
-  officialNode,
+  checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir,
+  listFiles, officialNode,
 };
