@@ -9,8 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 
-const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, ' +
-  'macOS on x64 (10.15 or newer) or arm64 (11 or newer), and Windows on x64';
+const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, and Windows on x64';
 
 class AddonMissingError extends Error {}
 

@@ -33,7 +33,6 @@ const prebuilt = (platform) => path.join(pkg, 'prebuilds', platform, 'create_kod
 test('npm pack ships the add-ons, the README for users and the license, and no install script', () => {
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     'LICENSE', 'README.md', 'bin/create-kodra-app.js', 'bin/load-addon.js', 'index.js', 'package.json',
-    'prebuilds/darwin-arm64/create_kodra_app.node', 'prebuilds/darwin-x64/create_kodra_app.node',
     'prebuilds/linux-arm64-musl/create_kodra_app.node', 'prebuilds/linux-arm64/create_kodra_app.node',
     'prebuilds/linux-x64-musl/create_kodra_app.node', 'prebuilds/linux-x64/create_kodra_app.node',
     'prebuilds/win32-x64/create_kodra_app.node',
@@ -47,7 +46,7 @@ test('npm pack ships the add-ons, the README for users and the license, and no i
   assert.deepEqual(Object.keys(manifest),
     ['name', 'version', 'description', 'license', 'bin', 'main', 'files', 'os', 'cpu', 'engines']);
   for (const [key, value] of Object.entries(manifest)) assert.deepEqual(value, checkout[key], key);
-  assert.deepEqual([manifest.os, manifest.cpu, manifest.license], [['linux', 'darwin', 'win32'], ['x64', 'arm64'], 'MIT']);
+  assert.deepEqual([manifest.os, manifest.cpu, manifest.license], [['linux', 'win32'], ['x64', 'arm64'], 'MIT']);
   // The checkout keeps its own README and package.json, and nothing of the exchange stays behind.
   assert.deepEqual(['README.md', 'package.json'].map((f) => fs.readFileSync(path.join(root, f))), checkoutBefore);
   assert.deepEqual(fs.readdirSync(path.join(root, 'build-pack')), []);
