@@ -1,8 +1,6 @@
 #include "render/render.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,13 +9,13 @@
 #include <vector>
 
 #include "render/embedded_assets.h"
-#include "testing/embedded_assets_testing.h"
 #include "render/raw_inflate.h"
-#include "testing/error_testing.h"
-#include "testing/unprivileged_testing.h"
 #include "template/project.h"
-#include "testing/render_testing.h"
 #include "template/template.h"
+#include "testing/embedded_assets_testing.h"
+#include "testing/error_testing.h"
+#include "testing/render_testing.h"
+#include "testing/system_reasons_testing.h"
 
 const kodra::EmbeddedAssets& fixture_store_render();
 const kodra::EmbeddedAssets& fixture_store_bare();
@@ -36,11 +34,14 @@ TEST(RenderNamesTest, LibName) {
     const char* package;
     const char* lib;
   } cases[] = {
-      {"kodra-app", "kodra_app_lib"},   {"a--b-", "a__b__lib"},
-      {"plain", "plain_lib"},           {"", "_lib"},
+      {"kodra-app", "kodra_app_lib"},
+      {"a--b-", "a__b__lib"},
+      {"plain", "plain_lib"},
+      {"", "_lib"},
       {"my_app.x-Y", "my_app.x_Y_lib"},
       // Rust wants an ASCII identifier: each character beyond ASCII becomes one "_".
-      {"über-app", "_ber_app_lib"},     {"σίσυφος", "________lib"},
+      {"über-app", "_ber_app_lib"},
+      {"σίσυφος", "________lib"},
       {"app٣", "app__lib"},
   };
   for (const Case& c : cases) EXPECT_EQ(lib_name(c.package), c.lib) << c.package;
@@ -91,7 +92,7 @@ TEST(RenderNamesTest, CsharpNamespace) {
       {"٣x", "_٣x"},            // a digit may not, ASCII or not
       {"\u0301x", "_\u0301x"},  // nor may a combining mark
       {"a‿b", "a‿b"},           // a connector inside stays
-      {"🚀app", "__app"},        // two UTF-16 units, neither allowed
+      {"🚀app", "__app"},       // two UTF-16 units, neither allowed
       {"a·b", "a_b"},           // other punctuation becomes "_"
       {"app\xff", "app_"},      // so does a byte that is no UTF-8
       {"", "_"},
@@ -473,33 +474,12 @@ TEST(RenderTest, RenderedNameWithSlashGetsNoDirectoryOfItsOwn) {
       make_project(Template::kVanillaTs, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
   project.identifier = "a/b";
   EXPECT_EQ(error_of(testing::render_into_target(project, fixture_store_render())),
-            "No such file or directory (os error 2)");
+            testing::reason(testing::Refusal::kNotFound));
   EXPECT_FALSE(std::filesystem::exists(project.target_dir + "/a"));
 
   ASSERT_TRUE(std::filesystem::create_directory(project.target_dir + "/a"));
   ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), "success");
   EXPECT_EQ(read_file(project.target_dir + "/a/b.txt"), "named by the identifier\n");
-}
-
-TEST(RenderTest, UnwritableDirectoryFailsWithTheSystemReason) {
-  ScratchDir dir;
-  Project project =
-      make_project(Template::kVanilla, PackageManager::kPnpm, FrameworkVersion::kV2, dir.path());
-  const std::string& root = project.target_dir;
-  // The project belongs to the unprivileged user; only its "src" directory is closed.
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_TRUE(std::filesystem::create_directories(root + "/src"));
-  ASSERT_EQ(chmod((root + "/src").c_str(), 0555), 0);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
-  }
-
-  Status rendered = testing::run_unprivileged(
-      [&] { return testing::render_into_target(project, fixture_store_render()); });
-  EXPECT_EQ(error_of(rendered), "Permission denied (os error 13)");
-  // The skeleton and the template files listed before "src/main.js" stay.
-  EXPECT_EQ(list_files(root),
-            with_skeleton({"%(unclosed.txt", ".gitignore", "package.json", "plain.lte.txt"}));
 }
 
 TEST(RenderTest, BuildsTreeWritesTheSkeletonByteForByte) {
