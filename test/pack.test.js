@@ -9,7 +9,8 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const { root, packageVersion, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const { packedEntry } = require('../tools/npm-pack.js');
 
 const PLATFORMS = {
   'linux-x64': { loader: 'ld-linux-x86-64.so.2', emulator: undefined },
@@ -18,10 +19,10 @@ const PLATFORMS = {
 const out = tempDir('kodra-pack-');
 const npmEnv = pinnedEnv({ npm_config_cache: path.join(out, 'cache'), npm_config_update_notifier: 'false' });
 
-const readmeBefore = fs.readFileSync(path.join(root, 'README.md'));
-const packed = JSON.parse(execFileSync('npm', ['pack', '--json', '--pack-destination', out], {
+const checkoutBefore = ['README.md', 'package.json'].map((f) => fs.readFileSync(path.join(root, f)));
+const packed = packedEntry(execFileSync('npm', ['pack', '--json', '--pack-destination', out], {
   cwd: root, env: npmEnv, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'],
-}))[0];
+}));
 const tarball = path.join(out, packed.filename);
 const unpacked = path.join(out, 'unpacked');
 fs.mkdirSync(unpacked);
@@ -38,42 +39,16 @@ test('npm pack ships the add-ons, the README for users and the license, and no i
   assert.deepEqual(fs.readFileSync(path.join(pkg, 'README.md')),
     fs.readFileSync(path.join(root, 'docs', 'package-readme.md')));
   assert.match(fs.readFileSync(path.join(pkg, 'LICENSE'), 'utf8'), /^MIT License\n/);
+  // What a user's manager reads, and nothing that only the checkout runs or installs.
   const manifest = JSON.parse(fs.readFileSync(path.join(pkg, 'package.json'), 'utf8'));
+  const checkout = JSON.parse(checkoutBefore[1]);
+  assert.deepEqual(Object.keys(manifest),
+    ['name', 'version', 'description', 'license', 'bin', 'main', 'files', 'os', 'cpu', 'engines']);
+  for (const [key, value] of Object.entries(manifest)) assert.deepEqual(value, checkout[key], key);
   assert.deepEqual([manifest.os, manifest.cpu, manifest.license], [['linux', 'win32'], ['x64', 'arm64'], 'MIT']);
-  for (const hook of ['preinstall', 'install', 'postinstall']) {
-    assert.equal(manifest.scripts[hook], undefined, hook);
-  }
-  // The checkout keeps its own README, and nothing of the exchange stays behind.
-  assert.deepEqual(fs.readFileSync(path.join(root, 'README.md')), readmeBefore);
-  assert.ok(!fs.existsSync(path.join(root, 'build-pack', 'README.md')));
-});
-
-test('a pack cut short before it restored the README leaves it to the next pack to restore', () => {
-  const { stagePackageReadme, restoreCheckoutReadme } = require('../tools/pack-readme.js');
-  const checkout = tempDir('kodra-readme-');
-  fs.mkdirSync(path.join(checkout, 'docs'));
-  fs.writeFileSync(path.join(checkout, 'docs', 'package-readme.md'), 'for users\n');
-  const readme = path.join(checkout, 'README.md');
-  fs.writeFileSync(readme, 'for developers\n');
-  const saved = path.join(checkout, 'build-pack', 'README.md');
-
-  stagePackageReadme(checkout);
-  assert.equal(fs.readFileSync(readme, 'utf8'), 'for users\n');
-  // Cut short here; the next pack stages again and restores the checkout's own.
-  stagePackageReadme(checkout);
-  assert.deepEqual([fs.readFileSync(readme, 'utf8'), fs.readFileSync(saved, 'utf8')], ['for users\n', 'for developers\n']);
-  restoreCheckoutReadme(checkout);
-  assert.equal(fs.readFileSync(readme, 'utf8'), 'for developers\n');
-  assert.ok(!fs.existsSync(saved));
-  restoreCheckoutReadme(checkout);
-  assert.equal(fs.readFileSync(readme, 'utf8'), 'for developers\n');
-
-  // A README edited since the cut is newer than the saved one, and stays.
-  stagePackageReadme(checkout);
-  fs.writeFileSync(readme, 'edited\n');
-  restoreCheckoutReadme(checkout);
-  assert.equal(fs.readFileSync(readme, 'utf8'), 'edited\n');
-  assert.ok(!fs.existsSync(saved));
+  // The checkout keeps its own README and package.json, and nothing of the exchange stays behind.
+  assert.deepEqual(['README.md', 'package.json'].map((f) => fs.readFileSync(path.join(root, f))), checkoutBefore);
+  assert.deepEqual(fs.readdirSync(path.join(root, 'build-pack')), []);
 });
 
 test('the packed package runs installed without building', () => {
@@ -86,7 +61,7 @@ test('the packed package runs installed without building', () => {
   const version = execFileSync(process.execPath, [path.join(app, 'node_modules', '.bin', 'create-kodra-app'), '--version'], {
     cwd: app, env: { PATH: tempDir('kodra-nocc-') }, encoding: 'utf8',
   });
-  assert.equal(version, '4.5.9\n');
+  assert.equal(version, `${packageVersion}\n`);
   assert.ok(!fs.existsSync(path.join(app, 'node_modules', 'create-kodra-app', 'build')));
 });
 

@@ -22,10 +22,10 @@
 // its own texts differ from Windows' English: nothing here expects a Windows message text.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { execFileSync, spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, launcher, ESC, yellow, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const { root, launcher, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
 const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runWine, runNodeExe, reg, TmuxSession } = require('./wine.js');
 
 const windowsBuild = path.join(root, 'build', 'prebuild-win32-x64');
@@ -289,6 +289,97 @@ test('a target written as a Windows path lands where Windows puts it, and the cd
   }
 });
 
+test('names Windows cannot hold are refused before anything is written, and Linux keeps its rules', { skip: skipReal }, () => {
+  const script = windowsLauncher();
+  // Under --yes Linux takes the name, or refuses the package name made of it, which is no
+  // cargo name; nothing there changes.
+  const packageName = errorLine('Package name should only include lowercase alphanumeric character and hyphens "-" and doesn\'t start with numbers');
+  const device = (name) => `Project name should not use "${name}", a name that Windows keeps for a device `
+    + '(CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension)';
+  const cases = [
+    { name: 'con', message: device('con') },
+    { name: 'Aux.txt', message: device('Aux.txt') },
+    { name: 'x/nul', message: device('nul') },
+    { name: 'lpt\u00b9', message: device('lpt\u00b9'), linux: packageName },
+    { name: 'ab:c', message: 'Project name should not include a colon (:) except after the drive letter of a full path (C:\\\u2026)' },
+    { name: 'C:app', message: 'Project name "C:app" is relative to drive C\'s current directory: give C:\\\u2026 or .\\\u2026' },
+    { name: 'a*b', message: 'Project name should not include an asterisk (*), which Windows keeps out of names', linux: packageName },
+    { name: 'a|b', message: 'Project name should not include a vertical bar (|), which Windows keeps out of names', linux: packageName },
+    { name: 'app.', message: 'Project name should not use "app.", a name that ends in a dot, which Windows drops' },
+    { name: 'app ', message: 'Project name should not use "app ", a name that ends in a space, which Windows drops' },
+  ];
+  for (const { name, message, linux = '' } of cases) {
+    const cwd = tempDir('kodra-win-names-');
+    const result = runNodeExe([script, '-y', '-m', 'npm', '-t', 'vanilla', name], { cwd });
+    assert.deepEqual([result.status, text(result.stderr), text(result.stdout)], [1, errorLine(message), ''], name);
+    assert.deepEqual(fs.readdirSync(cwd), [], `${name}: nothing is written`);
+    const onLinux = linuxRun(['-y', '-m', 'npm', '-t', 'vanilla', name], { env: pinnedEnv({ PATH: '/nonexistent' }) });
+    assert.deepEqual([onLinux.status, text(onLinux.stderr)], [linux ? 1 : 0, linux], `${name} on Linux`);
+  }
+});
+
+// `wine PROGRAM ARGS...` started in `cwd`, its standard output and error going to files:
+// what they hold so far, and a promise of its status.
+function startWine(program, args, { cwd = tempDir(), env = wineEnv() } = {}) {
+  const dir = tempDir('kodra-wine-async-');
+  const [out, err] = ['out', 'err'].map((name) => path.join(dir, name));
+  const fds = [out, err].map((file) => fs.openSync(file, 'w'));
+  const child = spawn('wine', [program, ...args], { cwd, env, stdio: ['ignore', ...fds] });
+  for (const fd of fds) fs.closeSync(fd);
+  return {
+    stdout: () => fs.readFileSync(out, 'utf8'),
+    stderr: () => fs.readFileSync(err, 'utf8'),
+    status: new Promise((resolve) => child.on('close', resolve)),
+  };
+}
+
+async function until(condition, what, timeout = 30_000) {
+  const end = Date.now() + timeout;
+  while (!condition()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+test('a run waits, saying so, while a run of another session holds the directory', { skip: skipReal }, async () => {
+  const script = windowsLauncher();
+  const args = [script, '-y', '-f', '-m', 'npm', '-t', 'vanilla', 't'];
+  const waiting = 'Another run is writing into this directory; waiting for it to finish\u2026\n';
+  const reference = tempDir('kodra-win-lock-');
+  assert.equal(linuxRun(args.slice(1), { cwd: reference, env: pinnedEnv({ PATH: '/nonexistent' }) }).status, 0);
+  const expected = tree(path.join(reference, 't'));
+  for (const nameSpace of ['Global', 'Local']) {
+    const cwd = tempDir('kodra-win-lock-');
+    const target = path.join(cwd, 't');
+    fs.mkdirSync(target);
+    fs.writeFileSync(path.join(target, 'old.txt'), 'old');
+    const stop = path.join(tempDir('kodra-win-stop-'), 'stop');
+    const holderScript = path.join(tempDir('kodra-win-script-'), 'hold.js');
+    fs.writeFileSync(holderScript, `require(${JSON.stringify(winPath(standIn))}).run(${JSON.stringify(['lock', nameSpace, winPath(target), winPath(stop)])});\n`);
+    const holder = startWine(nodeExe, [winPath(holderScript)]);
+    try {
+      await until(() => holder.stdout().includes('locked\n'), `the lock: ${holder.stdout()}`);
+      const run = startWine(nodeExe, args, { cwd });
+      if (nameSpace === 'Local') {
+        // Another session's namespace is not where the lock lives.
+        assert.deepEqual([await run.status, run.stderr()], [0, ''], 'the session\'s own name locks nothing');
+        continue;
+      }
+      await until(() => run.stderr().length > 0, 'the waiting line');
+      assert.equal(run.stderr(), waiting);
+      // It waits before it empties anything.
+      await new Promise((r) => setTimeout(r, 1000));
+      assert.deepEqual(fs.readdirSync(target), ['old.txt']);
+      fs.writeFileSync(stop, '');
+      assert.deepEqual([await run.status, run.stderr()], [0, waiting]);
+      assertSameTree(tree(target), expected, 'after the wait');
+    } finally {
+      fs.writeFileSync(stop, '');
+      assert.equal(await holder.status, 0, holder.stdout());
+    }
+  }
+});
+
 // The framed table of the report, for rows of [name, instruction].
 function frame(rows) {
   const strip = (s) => s.replace(/\x1b\[[0-9;]*m/g, '');
@@ -544,12 +635,18 @@ async function answerName(session, name) {
   session.press('Enter');
 }
 
-test('an interactive run in a console: a question, an overwrite confirmed, Ctrl-C', { skip: skipReal }, async () => {
+test('an interactive run in a console: a name refused, an overwrite confirmed, Ctrl-C', { skip: skipReal }, async () => {
   const cwd = tempDir('kodra-win-console-');
   fs.mkdirSync(path.join(cwd, 'app'));
   fs.writeFileSync(path.join(cwd, 'app', 'old.txt'), 'old');
   const { screen, status, modeKept, consoleModeKept, consoleModes } = await consoleRun({ cwd }, async (session) => {
-    await answerName(session, 'app');
+    // The question's validator is the rule that the command line's name meets.
+    await session.waitFor('Project name');
+    session.type('a|p');
+    session.press('Enter');
+    await session.waitFor('should not include a vertical bar (|), which Windows keeps out of names');
+    session.press('BSpace', 'BSpace');
+    await answerName(session, 'pp');
     await session.waitFor('app directory is not empty, do you want to overwrite?');
     session.type('y');
     await session.waitFor('Choose which language to use for your frontend');

@@ -1,14 +1,18 @@
 #include <windows.h>
+// After windows.h, whose types they use.
+#include <sddl.h>
 #include <winternl.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "base/directory.h"
 #include "base/paths.h"
 #include "base/win32.h"
+#include "base/windows_lock_name.h"
+#include "base/windows_reparse.h"
 
 namespace kodra {
 
@@ -65,12 +69,18 @@ constexpr ACCESS_MASK kDirectoryAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | F
 // Others may read, write and delete what we hold open, as they may on Linux.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Opens `name` (one or more components, "\"-separated) below the directory `at` without
-// following a reparse point in its last component: a symbolic link or a junction is opened as
-// itself. `disposition` is NtCreateFile's (FILE_OPEN, FILE_OPEN_IF), `options` adds
-// FILE_DIRECTORY_FILE or FILE_NON_DIRECTORY_FILE. An empty name opens `at` anew.
+// How open_below treats a reparse point in the last component of the name.
+enum class Reparse {
+  kAsItself,      // opened as itself: a symbolic link or a junction is not followed
+  kThroughFilter  // handed to the filter that owns it, which may bring its content in
+};
+
+// Opens `name` (one or more components, "\"-separated) below the directory `at`, a reparse
+// point in its last component as `reparse` says. `disposition` is NtCreateFile's (FILE_OPEN,
+// FILE_OPEN_IF), `options` adds FILE_DIRECTORY_FILE or FILE_NON_DIRECTORY_FILE. An empty
+// name opens `at` anew, as the same file.
 Opened open_below(HANDLE at, std::string_view name, ACCESS_MASK access, ULONG disposition,
-                  ULONG options) {
+                  ULONG options, Reparse reparse = Reparse::kAsItself) {
   const NtCalls& nt = nt_calls();
   if (nt.create_file == nullptr || nt.to_error == nullptr)
     return std::unexpected(ERROR_PROC_NOT_FOUND);
@@ -86,11 +96,12 @@ Opened open_below(HANDLE at, std::string_view name, ACCESS_MASK access, ULONG di
   InitializeObjectAttributes(&attributes, &object_name, OBJ_CASE_INSENSITIVE, at, nullptr);
   IO_STATUS_BLOCK io{};
   HANDLE handle = nullptr;
-  const NTSTATUS status = nt.create_file(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
-                                         FILE_ATTRIBUTE_NORMAL, kShareAll, disposition,
-                                         options | FILE_SYNCHRONOUS_IO_NONALERT |
-                                             FILE_OPEN_FOR_BACKUP_INTENT | FILE_OPEN_REPARSE_POINT,
-                                         nullptr, 0);
+  const NTSTATUS status =
+      nt.create_file(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr,
+                     FILE_ATTRIBUTE_NORMAL, kShareAll, disposition,
+                     options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_FOR_BACKUP_INTENT |
+                         (reparse == Reparse::kAsItself ? FILE_OPEN_REPARSE_POINT : 0),
+                     nullptr, 0);
   if (!NT_SUCCESS(status)) return std::unexpected(static_cast<DWORD>(nt.to_error(status)));
   return UniqueHandle(handle);
 }
@@ -104,18 +115,53 @@ Opened open_named(HANDLE at, const std::string& name, ACCESS_MASK access, ULONG 
 
 struct Attributes {
   DWORD bits = 0;
-  bool directory() const { return (bits & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+  DWORD tag = 0;  // the reparse point's tag, when `bits` say it is one
+  windows::EntryType type() const { return windows::entry_type(bits, tag); }
+  // A directory to enter, a cloud folder included; never a link to one.
+  bool directory() const { return type() == windows::EntryType::kDirectory; }
   // A symbolic link, a junction or a volume mount point: never entered, removed as itself.
-  bool reparse_point() const { return (bits & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
-  bool plain_directory() const { return directory() && !reparse_point(); }
+  bool link() const { return type() == windows::EntryType::kLink; }
+  // A reparse point that is no link: what it holds is its filter's to serve.
+  bool filtered() const { return (bits & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !link(); }
 };
 
-Result<Attributes> attributes_of(HANDLE handle) {
+std::expected<Attributes, DWORD> query_attributes(HANDLE handle) {
   FILE_ATTRIBUTE_TAG_INFO info{};
   if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info)) {
-    return win32::last_error();
+    return std::unexpected(GetLastError());
   }
-  return Attributes{info.FileAttributes};
+  return Attributes{info.FileAttributes, info.ReparseTag};
+}
+
+Result<Attributes> attributes_of(HANDLE handle) {
+  std::expected<Attributes, DWORD> attributes = query_attributes(handle);
+  if (!attributes) return system_error(attributes.error());
+  return *attributes;
+}
+
+// Whether two handles are open on the same file.
+bool same_file(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION x{};
+  BY_HANDLE_FILE_INFORMATION y{};
+  return GetFileInformationByHandle(a, &x) && GetFileInformationByHandle(b, &y) &&
+         x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+         x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// The reparse point that is no link, opened as itself as `opened`, opened anew through its
+// filter, so that a cloud folder is filled in as it is listed and a cloud file is fetched as
+// it is written: what an editor or Explorer would see there. On a system where no filter
+// takes its tag, what is stored is all there is, and `opened` serves. A reparse point that
+// became a link in between is followed by no one: the error `changed` comes back instead.
+Opened through_filter(UniqueHandle opened, ACCESS_MASK access, ULONG options, DWORD changed) {
+  Opened filtered =
+      open_below(opened.get(), "", access, FILE_OPEN, options, Reparse::kThroughFilter);
+  if (!filtered) {
+    if (filtered.error() == ERROR_CANT_ACCESS_FILE) return opened;
+    return filtered;
+  }
+  if (!same_file(opened.get(), filtered->get())) return std::unexpected(changed);
+  return filtered;
 }
 
 // Paths longer than MAX_PATH reach the system only in their "\\?\" form, which the system
@@ -141,14 +187,15 @@ Opened open_directory_path(const std::string& path, FinalLink final_link) {
   UniqueHandle handle(CreateFileW(native_path(path).c_str(), kDirectoryAccess, kShareAll, nullptr,
                                   OPEN_EXISTING, flags, nullptr));
   if (!handle.valid()) return std::unexpected(GetLastError());
-  FILE_ATTRIBUTE_TAG_INFO info{};
-  if (!GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &info, sizeof info)) {
-    return std::unexpected(GetLastError());
-  }
-  const Attributes attributes{info.FileAttributes};
-  if (!attributes.directory()) return std::unexpected(ERROR_DIRECTORY);
-  if (final_link == FinalLink::kRefuse && attributes.reparse_point()) {
+  std::expected<Attributes, DWORD> attributes = query_attributes(handle.get());
+  if (!attributes) return std::unexpected(attributes.error());
+  if ((attributes->bits & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::unexpected(ERROR_DIRECTORY);
+  if (final_link == FinalLink::kRefuse && attributes->link()) {
     return std::unexpected(kStoppedOnSymlink);
+  }
+  if (final_link == FinalLink::kRefuse && attributes->filtered()) {
+    return through_filter(std::move(handle), kDirectoryAccess, FILE_DIRECTORY_FILE,
+                          kStoppedOnSymlink);
   }
   return handle;
 }
@@ -162,7 +209,11 @@ Result<UniqueHandle> open_directory_below(HANDLE at, std::string_view name, bool
   if (!child) return fail(std::move(child.error()));
   Result<Attributes> attributes = attributes_of(child->get());
   if (!attributes) return fail(std::move(attributes.error()));
-  if (attributes->reparse_point()) return system_error(ERROR_DIRECTORY);
+  if (attributes->link()) return system_error(ERROR_DIRECTORY);
+  if (attributes->filtered()) {
+    return as_result(
+        through_filter(std::move(*child), kDirectoryAccess, FILE_DIRECTORY_FILE, ERROR_DIRECTORY));
+  }
   return child;
 }
 
@@ -200,9 +251,68 @@ Status delete_opened(HANDLE handle, Attributes attributes) {
   return {};
 }
 
+// The path of what `handle` holds open, links resolved, in the "\\?\" form.
+Result<std::wstring> final_path(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return win32::last_error();
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    // Too small: the length asked for counts the terminating NUL.
+    path.resize(length);
+  }
+}
+
+// The directory that a "\\?\" path stands in: "\\?\C:\a" is in "\\?\C:\", and a drive's
+// or a share's root is in itself.
+std::wstring parent_path(const std::wstring& path) {
+  std::size_t root = 7;  // "\\?\C:\"
+  if (path.starts_with(L"\\\\?\\UNC\\")) {
+    // "\\?\UNC\server\share", and its separator where there is one.
+    root = path.find(L'\\', 8);
+    if (root != std::wstring::npos) root = path.find(L'\\', root + 1);
+    root = root == std::wstring::npos ? path.size() : root + 1;
+  }
+  if (path.size() <= root) return path;
+  const std::size_t last = path.rfind(L'\\');
+  return path.substr(0, last < root ? root : last);
+}
+
 // The access that removing an entry needs: deleting it, and reading and clearing its
 // attributes.
 constexpr ACCESS_MASK kRemoveAccess = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+
+// The mutex that locks a directory, named `identity` in the machine's namespace, so that
+// runs in other sessions (another user's, a service's, a remote desktop's) wait too. Every
+// signed-in user may wait for it and let it go, and nothing more. Where this session may
+// not make machine-wide names (an app container, some sandboxes), the session's own
+// namespace serves: runs of other sessions are then not seen.
+Result<UniqueHandle> lock_mutex(const std::wstring& identity) {
+  constexpr DWORD kLockAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  // SYNCHRONIZE | MUTEX_MODIFY_STATE for Authenticated Users.
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          L"D:(A;;0x00100001;;;AU)", SDDL_REVISION_1, &descriptor, nullptr)) {
+    descriptor = nullptr;
+  }
+  SECURITY_ATTRIBUTES security{sizeof security, descriptor, FALSE};
+  const std::wstring global = std::wstring(L"Global\\") + identity;
+  HANDLE mutex =
+      CreateMutexExW(descriptor != nullptr ? &security : nullptr, global.c_str(), 0, kLockAccess);
+  const DWORD refused = GetLastError();
+  if (descriptor != nullptr) LocalFree(descriptor);
+  if (mutex != nullptr) return UniqueHandle(mutex);
+  if (refused != ERROR_ACCESS_DENIED) return system_error(refused);
+  const std::wstring local = std::wstring(L"Local\\") + identity;
+  mutex = CreateMutexExW(nullptr, local.c_str(), 0, kLockAccess);
+  if (mutex == nullptr) return win32::last_error();
+  return UniqueHandle(mutex);
+}
 
 }  // namespace
 
@@ -259,7 +369,13 @@ Result<std::optional<Directory>> Directory::open_child(const std::string& name) 
   Result<Attributes> attributes = attributes_of(child->get());
   if (!attributes) return fail(std::move(attributes.error()));
   // A link or a junction by now: removed as itself, never entered.
-  if (!attributes->plain_directory()) return std::optional<Directory>();
+  if (!attributes->directory()) return std::optional<Directory>();
+  if (attributes->filtered()) {
+    child =
+        through_filter(std::move(*child), kDirectoryAccess, FILE_DIRECTORY_FILE, ERROR_DIRECTORY);
+    if (!child && child.error() == ERROR_DIRECTORY) return std::optional<Directory>();
+    if (!child) return system_error(child.error());
+  }
   return std::optional<Directory>(Directory(std::make_unique<Handle>(std::move(*child))));
 }
 
@@ -308,7 +424,13 @@ Status Directory::write_file(std::string_view name, WriteMode mode,
   if (!file) return fail(std::move(file.error()));
   Result<Attributes> attributes = attributes_of(file->get());
   if (!attributes) return fail(std::move(attributes.error()));
-  if (attributes->reparse_point()) return system_error(kStoppedOnSymlink);
+  if (attributes->link()) return system_error(kStoppedOnSymlink);
+  // A file that a cloud provider has taken over since it was written is its again to write.
+  if (attributes->filtered()) {
+    file = as_result(
+        through_filter(std::move(*file), access, FILE_NON_DIRECTORY_FILE, kStoppedOnSymlink));
+    if (!file) return fail(std::move(file.error()));
+  }
   // Emptied in place rather than replaced: replacing refuses hidden and system files.
   if (mode == WriteMode::kTruncate) {
     FILE_END_OF_FILE_INFO end{};
@@ -348,8 +470,10 @@ Result<std::optional<DirEntry>> Directory::next() {
     }
     const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
     if (name == L"." || name == L"..") continue;
-    const Attributes attributes{entry->FileAttributes};
-    const EntryKind kind = attributes.plain_directory() ? EntryKind::kDirectory : EntryKind::kOther;
+    // A listing gives a reparse point's tag where it would give the size of extended
+    // attributes.
+    const Attributes attributes{entry->FileAttributes, entry->EaSize};
+    const EntryKind kind = attributes.directory() ? EntryKind::kDirectory : EntryKind::kOther;
     return std::optional<DirEntry>(DirEntry{win32::narrow(name), kind});
   }
   return std::optional<DirEntry>();
@@ -374,20 +498,40 @@ Result<bool> Directory::is_directory(const std::string& name) const {
   if (!entry) return fail(std::move(entry.error()));
   Result<Attributes> attributes = attributes_of(entry->get());
   if (!attributes) return fail(std::move(attributes.error()));
-  return attributes->plain_directory();
+  return attributes->directory();
+}
+
+Result<FileIdentity> Directory::identity() const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle_->get(), &info)) return win32::last_error();
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+Result<Directory> Directory::open_parent() const {
+  // Handles open no ".." below them: the parent is found by the path this directory has now.
+  Result<std::wstring> path = final_path(handle_->get());
+  if (!path) return fail(std::move(path.error()));
+  UniqueHandle handle(
+      CreateFileW(parent_path(*path).c_str(), kDirectoryAccess, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle.valid()) return win32::last_error();
+  return Directory(std::make_unique<Handle>(std::move(handle)));
 }
 
 Result<bool> Directory::is_mount_below(const Directory& parent) const {
-  // A volume mounted in a directory is a reparse point, which open_child never enters; what
-  // is left to tell is a directory on another volume than its parent.
+  // A volume mounted in a directory is a link, which open_child never enters; what is left
+  // to tell is a directory on another volume than its parent. A cloud folder is a reparse
+  // point too, but of the same volume.
   BY_HANDLE_FILE_INFORMATION self{};
   BY_HANDLE_FILE_INFORMATION above{};
   if (!GetFileInformationByHandle(handle_->get(), &self) ||
       !GetFileInformationByHandle(parent.handle_->get(), &above)) {
     return win32::last_error();
   }
-  return self.dwVolumeSerialNumber != above.dwVolumeSerialNumber ||
-         (self.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  Result<Attributes> attributes = attributes_of(handle_->get());
+  if (!attributes) return fail(std::move(attributes.error()));
+  return self.dwVolumeSerialNumber != above.dwVolumeSerialNumber || attributes->link();
 }
 
 Status Directory::remove_file(const std::string& name) const {
@@ -398,7 +542,7 @@ Status Directory::remove_file(const std::string& name) const {
   if (!attributes) return fail(std::move(attributes.error()));
   // A directory is no file to remove (a link to one is). Wine opens a Linux symbolic link as
   // what it points to, so this is also what keeps a link's target whole there.
-  if (attributes->plain_directory()) return system_error(ERROR_ACCESS_DENIED);
+  if (attributes->directory()) return system_error(ERROR_ACCESS_DENIED);
   return delete_opened(entry->get(), *attributes);
 }
 
@@ -411,21 +555,25 @@ Status Directory::remove_directory(const std::string& name) const {
   return delete_opened(entry->get(), *attributes);
 }
 
-Status Directory::lock_exclusive() const {
+Status Directory::lock_exclusive(const std::function<void()>& waiting) const {
   // Windows keeps no locks on directories: the lock is a mutex named after the directory's
-  // identity (its volume and file index), in this session's namespace. A run that ends
-  // without letting go leaves it abandoned, which the next one takes as free.
+  // identity (its volume and file index). A run that ends without letting go leaves it
+  // abandoned, which the next one takes as free.
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle_->get(), &info)) return win32::last_error();
-  wchar_t name[96];
-  std::swprintf(name, sizeof name / sizeof name[0], L"Local\\create-kodra-app-%08lx-%08lx%08lx",
-                info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
-  UniqueHandle mutex(CreateMutexW(nullptr, FALSE, name));
-  if (!mutex.valid()) return win32::last_error();
-  const DWORD waited = WaitForSingleObject(mutex.get(), INFINITE);
+  const std::string identity = windows::directory_lock_name(
+      info.dwVolumeSerialNumber,
+      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+  Result<UniqueHandle> mutex = lock_mutex(win32::wide(identity));
+  if (!mutex) return fail(std::move(mutex.error()));
+  DWORD waited = WaitForSingleObject(mutex->get(), 0);
+  if (waited == WAIT_TIMEOUT) {
+    if (waiting) waiting();
+    waited = WaitForSingleObject(mutex->get(), INFINITE);
+  }
   if (waited == WAIT_FAILED) return win32::last_error();
   if (handle_->lock.valid()) ReleaseMutex(handle_->lock.get());
-  handle_->lock = std::move(mutex);
+  handle_->lock = std::move(*mutex);
   return {};
 }
 
@@ -439,18 +587,9 @@ Result<std::string> resolve_path(const std::string& path) {
   const UniqueHandle handle(CreateFileW(native_path(path).c_str(), 0, kShareAll, nullptr,
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) return win32::last_error();
-  std::wstring resolved(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(handle.get(), resolved.data(),
-                                                   static_cast<DWORD>(resolved.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return win32::last_error();
-    if (length < resolved.size()) {
-      resolved.resize(length);
-      break;
-    }
-    resolved.resize(length);
-  }
+  Result<std::wstring> final = final_path(handle.get());
+  if (!final) return fail(std::move(final.error()));
+  std::wstring& resolved = *final;
   // The system answers in the "\\?\" form; people and the rest of the program read paths
   // without it.
   if (resolved.starts_with(L"\\\\?\\UNC\\")) {

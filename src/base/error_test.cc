@@ -13,5 +13,17 @@ TEST(ErrorTest, PrintsMessageThenEveryCause) {
   EXPECT_EQ(Error("alone").to_string(), "alone");
 }
 
+// A clause added on the way up never changes what kind of failure it was.
+TEST(ErrorTest, WrappingKeepsTheKind) {
+  EXPECT_EQ(Error("bad").kind(), ErrorKind::kInvalidInput);
+  for (ErrorKind kind : {ErrorKind::kInvalidInput, ErrorKind::kSystem, ErrorKind::kRefused,
+                         ErrorKind::kInterrupted}) {
+    const Error inner("inner", kind);
+    EXPECT_EQ(inner.wrap("outer").kind(), kind);
+    EXPECT_EQ(Error(inner).wrap("outer").wrap("top").kind(), kind);
+  }
+  EXPECT_NE(Error("same", ErrorKind::kSystem), Error("same", ErrorKind::kRefused));
+}
+
 }  // namespace
 }  // namespace kodra

@@ -16,6 +16,7 @@ TEST(ErrorTest, SystemErrorsCarryTheSystemsTextAndTheCode) {
     EXPECT_GT(text.size(), suffix.size() + 3) << text;
     EXPECT_FALSE(text.starts_with("Unknown error")) << text;
     EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+    EXPECT_EQ(Error::from_system_error(code).kind(), ErrorKind::kSystem);
   }
   EXPECT_EQ(Error::from_system_error(0x2000FFFEu).to_string(),
             "Unknown error (os error 536936446)");

@@ -51,9 +51,12 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui
                                              HostSystem system) {
   const SharedProbes facts = run_shared_probes(runner, version, system);
   ProbeRunner* probe = &runner;
-  // A manager that runs on Node.js brings the tools as packages of the project.
+  // Every JavaScript manager (deno and bun too) installs the project's package.json, which
+  // brings the framework's CLI as a package; only the cargo and dotnet projects need the tools
+  // installed on the machine. Node.js itself is needed only by the managers that run on it.
   const bool native_manager = !manager.is_node();
-  const auto needs = [&](Tool tool) { return native_manager && ui_template.needs(tool); };
+  const bool tools_from_packages = manager.language() == FrontendLanguage::kTypeScriptJavaScript;
+  const auto needs = [&](Tool tool) { return !tools_from_packages && ui_template.needs(tool); };
   const bool trunk = needs(Tool::kTrunk);
   const bool any_rust = facts.rustc || facts.cargo;
   const bool any_library = facts.webkit || facts.rsvg;

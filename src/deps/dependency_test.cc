@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "template/compatibility.h"
 #include "testing/probe_runner_testing.h"
 
 namespace kodra {
@@ -58,15 +59,9 @@ TEST(MissingDependenciesTest, StartsOnlyTheToolsOfTheApplyingRows) {
       {PackageManager::kYarn, Template::kDioxus, FrameworkVersion::kV2, {"node -v"}},
       {PackageManager::kNpm, Template::kBlazor, FrameworkVersion::kV2, {"node -v"}},
       {PackageManager::kPnpm, Template::kVanilla, FrameworkVersion::kV2, {"node -v"}},
-      {PackageManager::kDeno,
-       Template::kVanilla,
-       FrameworkVersion::kV2,
-       {"cargo kodra -V", "deno -v"}},
+      {PackageManager::kDeno, Template::kVanilla, FrameworkVersion::kV2, {"deno -v"}},
       {PackageManager::kDeno, Template::kVanillaTs, FrameworkVersion::kV2, {"deno -v"}},
-      {PackageManager::kBun,
-       Template::kYew,
-       FrameworkVersion::kV2,
-       {"cargo kodra -V", "trunk -V", "rustup target list --installed", "bun -v"}},
+      {PackageManager::kBun, Template::kVanilla, FrameworkVersion::kV1, {"bun -v"}},
       {PackageManager::kBun, Template::kSvelteTs, FrameworkVersion::kV1, {"bun -v"}},
       {PackageManager::kDotnet, Template::kBlazor, FrameworkVersion::kV2, {"dotnet --info"}},
       {PackageManager::kCargo, Template::kBlazor, FrameworkVersion::kV1, {"dotnet --info"}},
@@ -339,6 +334,64 @@ TEST(MissingDependenciesTest, TheWindowsRowsStandWhereTheLibrariesStandOnLinux) 
     EXPECT_EQ(missing[1].instruction, page);
     EXPECT_EQ(missing[2].instruction, page);
   }
+}
+
+// On a machine with nothing installed every applying row is missing, so the rows show which
+// tools each project that can be generated is told about. A JavaScript project's package.json
+// brings the framework's CLI (and no JavaScript manager takes a Trunk, Dioxus or .NET
+// template), so none of them is sent to cargo for it.
+TEST(MissingDependenciesTest, EveryProjectThatCanBeMadeGetsTheRowsOfItsManagerAndTemplate) {
+  struct Rows {
+    Names before_system;  // after "Rust"
+    Names after_system;
+  };
+  const Rows trunk = {{"Kodra CLI", "Trunk", "wasm32 target"}, {}};
+  const std::map<std::pair<PackageManager::Id, Template::Id>, Rows> native = {
+      {{PackageManager::kCargo, Template::kVanilla}, {{"Kodra CLI"}, {}}},
+      {{PackageManager::kCargo, Template::kYew}, trunk},
+      {{PackageManager::kCargo, Template::kLeptos}, trunk},
+      {{PackageManager::kCargo, Template::kSycamore}, trunk},
+      {{PackageManager::kCargo, Template::kDioxus}, {{"Kodra CLI", "Dioxus CLI"}, {}}},
+      {{PackageManager::kDotnet, Template::kBlazor}, {{}, {".NET"}}},
+  };
+  // Whatever the template.
+  const std::map<PackageManager::Id, Rows> javascript = {
+      {PackageManager::kPnpm, {{"Node.js"}, {}}}, {PackageManager::kYarn, {{"Node.js"}, {}}},
+      {PackageManager::kNpm, {{"Node.js"}, {}}},  {PackageManager::kDeno, {{"Deno"}, {}}},
+      {PackageManager::kBun, {{"Bun"}, {}}},
+  };
+  const std::map<HostSystem, Names> system_rows = {
+      {HostSystem::kLinux, {"webkit2gtk & rsvg2"}},
+      {HostSystem::kWindows, {"WebView2", "Microsoft C++ Build Tools"}},
+  };
+  std::size_t projects = 0;
+  for (PackageManager manager : PackageManager::all()) {
+    for (Template ui_template : Template::all()) {
+      if (!require_compatible(ui_template, manager)) continue;
+      ++projects;
+      auto js = javascript.find(manager);
+      auto own = native.find({manager, ui_template});
+      ASSERT_TRUE(js != javascript.end() || own != native.end())
+          << manager.name() << " " << ui_template.key();
+      const Rows& rows = js != javascript.end() ? js->second : own->second;
+      for (const auto& [system, libraries] : system_rows) {
+        for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+          SCOPED_TRACE(std::string(manager.name()) + " " + std::string(ui_template.key()) + " v" +
+                       std::string(version.number()) +
+                       (system == HostSystem::kWindows ? " on Windows" : " on Linux"));
+          Names expected = {"Rust"};
+          for (const Names* part : {&rows.before_system, &libraries, &rows.after_system}) {
+            expected.insert(expected.end(), part->begin(), part->end());
+          }
+          ScriptedRunner runner;  // nothing can be started
+          EXPECT_EQ(names_of(missing_dependencies(manager, ui_template, version, runner, system)),
+                    expected);
+        }
+      }
+    }
+  }
+  // cargo's five, the JavaScript managers' thirteen each, dotnet's one.
+  EXPECT_EQ(projects, 5u + 5 * 13 + 1);
 }
 
 TEST(MissingDependenciesTest, AFrameworkCliOfTheOtherMajorVersionIsMissing) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "base/paths.h"
+#include "lib/ending.h"
 #include "lib/target_dir.h"
 #include "testing/render_testing.h"
 #include "testing/system_reasons_testing.h"
@@ -27,9 +28,9 @@ class ScriptedPrompter final : public Prompter {
       std::string answer = next();
       if (answer.empty()) answer = default_value;
       if (!validator) return answer;
-      std::optional<std::string> rejection = validator(answer);
-      if (!rejection) return answer;
-      asked.push_back("rejected:" + *rejection);
+      Status accepted = validator(answer);
+      if (accepted) return answer;
+      asked.push_back("rejected:" + accepted.error().to_string());
     }
   }
 
@@ -100,7 +101,7 @@ std::string run_flow(const FlowCase& c, const std::string& cwd, std::vector<std:
   ScriptedPrompter prompter(c.answers);
   auto settled = settle_project(options_of(c.args), FlowContext{cwd, c.detected, prompter});
   *asked = prompter.asked;
-  if (!settled) return settled.error().err;
+  if (!settled) return Ending::from(settled.error()).err;
   EXPECT_EQ(settled->project.target_dir, join_path(cwd, settled->project.project_name));
   return summary(settled->project);
 }
@@ -316,7 +317,8 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
 
 TEST(QuestionFlowTest, ExistingTargetDirectory) {
   testing::ScratchDir cwd;
-  const std::string cancelled(kDirectoryNotEmptyCancelled);
+  const std::string cancelled =
+      "\x1b[1m\x1b[31m✘\x1b[0m Directory is not empty, Operation Cancelled\n";
   ASSERT_TRUE(std::filesystem::create_directory(cwd.path() + "/empty"));
   ASSERT_TRUE(std::filesystem::create_directory(cwd.path() + "/full"));
   std::ofstream(cwd.path() + "/full/keep.txt") << "x";

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "lib/ending.h"
 #include "testing/error_testing.h"
 #include "testing/links_testing.h"
 #include "testing/scratch_tree_testing.h"
@@ -17,6 +21,7 @@ namespace kodra {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 using testing::examined_state;
 using testing::LinkTo;
@@ -146,13 +151,51 @@ TEST_F(TargetDirTest, PrepareRefusesEntriesThatAppearedAfterTheCheck) {
     Result<ExaminedTarget> examined = examine_target(target);
     ASSERT_TRUE(examined);
     file(appeared, "mine");
-    Result<std::optional<Directory>> result = prepare_target(*examined);
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(*result);
+    Result<Directory> result = prepare_target(*examined);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), directory_not_empty());
     EXPECT_EQ(testing::read_file(path(appeared)), "mine");
     fs::remove_all(target);
     dir("empty");
   }
+}
+
+// Another run holding the directory: the waiting is said once, and nothing is emptied
+// until that run lets go. Without a holder nothing is said.
+TEST_F(TargetDirTest, PrepareSaysItWaitsWhileAnotherRunHoldsTheDirectory) {
+  file("t/old");
+  std::atomic<int> said = 0;
+  const auto waiting = [&said] { ++said; };
+  {
+    Result<ExaminedTarget> examined = examine_target(path("t"));
+    ASSERT_TRUE(examined);
+    examined->may_empty = true;
+    Result<Directory> held = prepare_target(*examined, waiting);
+    ASSERT_TRUE(held);
+    std::optional<Directory> holder = std::move(*held);
+    EXPECT_EQ(said, 0);
+    file("t/written by the holder");
+
+    Result<ExaminedTarget> second = examine_target(path("t"));
+    ASSERT_TRUE(second);
+    second->may_empty = true;
+    std::atomic<bool> prepared = false;
+    std::thread waiter([&] {
+      Result<Directory> result = prepare_target(*second, waiting);
+      EXPECT_TRUE(result);
+      prepared = true;
+    });
+    for (int i = 0; i < 500 && said == 0; ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(said, 1);
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(tree("t"), std::set<std::string>{"written by the holder"});
+    holder.reset();
+    waiter.join();
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(tree("t").empty());
+  }
+  EXPECT_EQ(said, 1);
 }
 
 // The directory examined is the one emptied, even when its name points elsewhere by then.
@@ -164,8 +207,8 @@ TEST_F(TargetDirTest, PrepareEmptiesTheDirectoryThatWasExamined) {
   examined->may_empty = true;
   fs::rename(path("t"), path("moved"));
   SYMLINK_OR_SKIP(path("other"), path("t"), LinkTo::kDirectory);
-  Result<std::optional<Directory>> result = prepare_target(*examined);
-  ASSERT_TRUE(result && *result);
+  Result<Directory> result = prepare_target(*examined);
+  ASSERT_TRUE(result);
   EXPECT_TRUE(tree("moved").empty());
   EXPECT_EQ(tree("other"), std::set<std::string>{"keep"});
 }
@@ -196,7 +239,7 @@ TEST_F(TargetDirTest, OverwriteLabel) {
 }
 
 TEST(TargetDirTextTest, CancellationLine) {
-  EXPECT_EQ(kDirectoryNotEmptyCancelled,
+  EXPECT_EQ(Ending::from(directory_not_empty()).err,
             "\x1b[1m\x1b[31m\xE2\x9C\x98\x1b[0m Directory is not empty, Operation Cancelled\n");
 }
 

@@ -9,7 +9,10 @@ namespace {
 
 std::string keys(const std::vector<Template>& templates) {
   std::string out;
-  for (Template t : templates) out += (out.empty() ? "" : ",") + std::string(t.key());
+  for (Template t : templates) {
+    if (!out.empty()) out += ',';
+    out += t.key();
+  }
   return out;
 }
 

@@ -17,7 +17,8 @@
 namespace kodra {
 
 // Tools that a generated project needs on the machine beyond Rust itself, when its manager
-// does not run on Node.js (the JavaScript managers bring the framework's CLI as a package).
+// is not a JavaScript one (the JavaScript managers, deno and bun among them, bring the
+// framework's CLI as a package of the project).
 enum class Tool : std::uint8_t {
   kFrameworkCli = 1 << 0,  // the framework's command-line tool, installed with cargo
   kTrunk = 1 << 1,         // Trunk and the WebAssembly target

@@ -25,9 +25,9 @@ std::string prepared(const std::string& target, bool may_empty, std::optional<Di
   Result<ExaminedTarget> examined = examine_target(target);
   if (!examined) return "examine: " + examined.error().to_string();
   examined->may_empty = may_empty;
-  Result<std::optional<Directory>> result = prepare_target(*examined);
+  Result<Directory> result = prepare_target(*examined);
+  if (!result && result.error().kind() == ErrorKind::kRefused) return "refused";
   if (!result) return result.error().to_string();
-  if (!*result) return "refused";
   if (ready != nullptr) *ready = std::move(*result);
   return "ready";
 }
