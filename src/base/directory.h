@@ -2,8 +2,9 @@
 // twice: a child is opened, made, written or removed by name inside the directory already
 // open, never through a symbolic link unless the name is one the user gave. A Directory
 // owns what it holds open and closes it on every path. Failures carry the system's reason
-// (Error::from_errno; Error::from_system_error on Windows) and never the path; calls
-// interrupted by a signal are repeated.
+// (Error::from_errno; Error::from_system_error on Windows) and never the path (only what
+// another program keeps from being deleted is named: wait_for_removals); calls interrupted
+// by a signal are repeated.
 //
 // On Windows the same holds for the reparse points that stand for another name: a symbolic
 // link, a junction or a mounted volume is opened as itself, never entered, and removed as
@@ -108,6 +109,15 @@ class Directory {
 
   Status remove_file(const std::string& name) const;       // anything but a directory
   Status remove_directory(const std::string& name) const;  // an empty directory
+
+  // Waits until every entry removed below this directory, the first of a walk, has gone
+  // from it. On Linux a removed entry goes at once. On Windows, where the system lacks the
+  // POSIX delete, an entry that another program holds open stays until that program lets
+  // go; removing moves it aside into the walk's first directory, so that its name and its
+  // directory are free, and this waits a few seconds for it, then fails naming it: "another
+  // program still holds "src\main.js" open, which keeps it from being deleted: close it and
+  // run again".
+  Status wait_for_removals() const;
 
   // Takes an exclusive advisory lock on this directory, held until it is closed, so that
   // two runs never prepare and write one directory at the same time. While another holds

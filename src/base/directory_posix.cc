@@ -260,6 +260,9 @@ Status Directory::remove_directory(const std::string& name) const {
   return {};
 }
 
+// An entry removed here is gone at once, whoever holds it open.
+Status Directory::wait_for_removals() const { return {}; }
+
 Status Directory::lock_exclusive(const std::function<void()>& waiting) const {
   if (retrying([&] { return ::flock(handle_->get(), LOCK_EX | LOCK_NB); }) == 0) return {};
   if (errno == EWOULDBLOCK) {

@@ -9,7 +9,7 @@ namespace kodra {
 
 namespace {
 
-Status clear_open_directory(Directory& dir) {
+Status clear_entries(Directory& dir) {
   while (true) {
     Result<std::optional<DirEntry>> next = dir.next();
     if (!next) return fail(std::move(next.error()));
@@ -36,7 +36,7 @@ Status clear_open_directory(Directory& dir) {
       Result<bool> mounted = (*child)->is_mount_below(dir);
       if (!mounted) return fail(std::move(mounted.error()));
       if (*mounted) return fail(mount_point_error());
-      Status cleared = clear_open_directory(**child);
+      Status cleared = clear_entries(**child);
       if (!cleared) return cleared;
       child->reset();
       Status removed = dir.remove_directory(entry.name);
@@ -46,6 +46,13 @@ Status clear_open_directory(Directory& dir) {
       if (!removed) return removed;
     }
   }
+}
+
+// Empties `dir`, the first directory of the walk, and waits until what was removed has gone:
+// an entry that another program holds open may linger on Windows.
+Status clear_open_directory(Directory& dir) {
+  if (Status cleared = clear_entries(dir); !cleared) return cleared;
+  return dir.wait_for_removals();
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ Result<Directory> prepare_target(ExaminedTarget& target, const std::function<voi
 // unlinked. A directory that is the root of another mount is neither entered nor removed:
 // it fails with "Device or resource busy (os error 16)". Stops at the first failure, a
 // failed listing or status query included, and returns it; what was removed stays removed.
+// Returns once what was removed has gone, or fails naming what another program keeps from
+// going (Directory::wait_for_removals).
 Status clear_directory(const std::string& dir);
 
 // The directory that writing into `target_dir` ends up in once its missing directories are
