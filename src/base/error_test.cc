@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 namespace kodra {
 namespace {
 
@@ -11,6 +15,20 @@ TEST(ErrorTest, PrintsMessageThenEveryCause) {
   EXPECT_EQ(outer.to_string(), "IO error: not a terminal: not a terminal");
   EXPECT_EQ(outer.wrap("top").to_string(), "top: IO error: not a terminal: not a terminal");
   EXPECT_EQ(Error("alone").to_string(), "alone");
+}
+
+TEST(ErrorTest, ErrnoMessage) {
+  struct Case {
+    int code;
+    const char* text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {62, "Too many levels of symbolic links", "Too many levels of symbolic links (os error 62)"},
+      {4321, nullptr, "Unknown error 4321 (os error 4321)"},
+      {-1, "", "Unknown error -1 (os error -1)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errno_message(c.code, c.text), c.expected) << c.code;
 }
 
 // A clause added on the way up never changes what kind of failure it was.

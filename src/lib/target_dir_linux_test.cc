@@ -1,3 +1,5 @@
+// Emptying meets mounts, which only Linux lets a test make: in a private mount namespace,
+// and with the Linux tier's mount ids, which tell a bind mount from the directory it shows.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -10,14 +12,12 @@
 #include <string>
 
 #include "lib/target_dir.h"
-#include "testing/scratch_tree_testing.h"
+#include "testing/scratch_dir_testing.h"
 
 namespace kodra {
 namespace {
 
 namespace fs = std::filesystem;
-
-using TargetDirTest = testing::ScratchTreeTest;
 
 // Runs `body` in a forked child with a private mount namespace, so that the mounts it makes
 // vanish with it. The child's status, or -1 where this system does not let us mount.
@@ -39,16 +39,19 @@ int in_mount_namespace(Body body) {
 
 // A directory bound inside the target, from the same file system (same device number) or
 // from another one: emptying stops there, and nothing below the mount point is touched.
-TEST_F(TargetDirTest, ClearNeverEntersAMountPoint) {
-  file("outside/precious");
-  file("outside/sub/deep");
-  file("t/a-first");
-  dir("t/mnt");
-  dir("t/tmpfs");
-  const std::string outside = path("outside");
-  const std::string mount_point = path("t/mnt");
-  const std::string tmpfs_point = path("t/tmpfs");
-  const std::string target = path("t");
+TEST(TargetDirLinuxTest, ClearNeverEntersAMountPoint) {
+  testing::ScratchDir scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  for (const char* name : {"outside/precious", "outside/sub/deep", "t/a-first"}) {
+    fs::create_directories(fs::path(scratch.path(name)).parent_path());
+    std::ofstream(scratch.path(name)) << "x";
+  }
+  fs::create_directories(scratch.path("t/mnt"));
+  fs::create_directories(scratch.path("t/tmpfs"));
+  const std::string outside = scratch.path("outside");
+  const std::string mount_point = scratch.path("t/mnt");
+  const std::string tmpfs_point = scratch.path("t/tmpfs");
+  const std::string target = scratch.path("t");
   const int status = in_mount_namespace([&] {
     if (mount(outside.c_str(), mount_point.c_str(), nullptr, MS_BIND, nullptr) != 0) return 3;
     Status cleared = clear_directory(target);
@@ -64,7 +67,11 @@ TEST_F(TargetDirTest, ClearNeverEntersAMountPoint) {
   });
   if (status == -1) GTEST_SKIP() << "this system does not let the test mount anything";
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(tree("outside"), (std::set<std::string>{"precious", "sub", "sub/deep"}));
+  std::set<std::string> kept;
+  for (const auto& entry : fs::recursive_directory_iterator(outside)) {
+    kept.insert(fs::relative(entry.path(), outside).string());
+  }
+  EXPECT_EQ(kept, (std::set<std::string>{"precious", "sub", "sub/deep"}));
 }
 
 }  // namespace
