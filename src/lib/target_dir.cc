@@ -48,6 +48,18 @@ Status clear_open_directory(Directory& dir) {
   }
 }
 
+// What tells `dir` from other directories, if the system says.
+std::optional<FileIdentity> identity_of(const Directory& dir) {
+  Result<FileIdentity> identity = dir.identity();
+  if (!identity) return std::nullopt;
+  return *identity;
+}
+
+std::optional<FileIdentity> identity_of(const Result<Directory>& dir) {
+  if (!dir) return std::nullopt;
+  return identity_of(*dir);
+}
+
 }  // namespace
 
 std::string landing_directory(const std::string& target_dir) {
@@ -65,6 +77,33 @@ std::string landing_directory(const std::string& target_dir) {
     append_component(where, part);
   }
   return where.empty() ? "." : where;
+}
+
+Status refuse_unsafe_target(const std::string& target_dir, const std::string& cwd,
+                            const std::optional<std::string>& home) {
+  const std::string landing = landing_directory(target_dir);
+  Result<std::optional<Directory>> opened = Directory::open_existing(landing);
+  if (!opened || !*opened) return {};
+  const std::optional<FileIdentity> target = identity_of(**opened);
+  if (!target) return {};
+  const auto refuse = [](std::string_view what) {
+    return fail(Error("Project name should not lead to " + std::string(what)));
+  };
+  // Only a root is its own parent.
+  if (identity_of((*opened)->open_parent()) == target) return refuse("the root of a file system");
+  if (home && same_directory(*home, landing)) return refuse("the home directory");
+  // Up from the working directory to the root: no directory on the way may be the target.
+  Result<Directory> current = Directory::open(cwd);
+  std::optional<FileIdentity> here = identity_of(current);
+  while (here) {
+    Result<Directory> up = current->open_parent();
+    const std::optional<FileIdentity> above = identity_of(up);
+    if (!above || above == here) break;
+    if (above == target) return refuse("a directory that contains the current directory");
+    current = std::move(up);
+    here = above;
+  }
+  return {};
 }
 
 Result<ExaminedTarget> examine_target(const std::string& target_dir) {

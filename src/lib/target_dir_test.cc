@@ -409,6 +409,45 @@ TEST_F(TargetDirTest, OverwriteLabel) {
   for (const Case& c : cases) EXPECT_EQ(overwrite_label(c.target, cwd), c.expected) << c.target;
 }
 
+TEST_F(TargetDirTest, RefusesTargetsNobodyMeansToEmpty) {
+  dir("home/me/work/here");
+  dir("home/me/work/sibling");
+  fs::create_directory_symlink(path("home/me/work"), path("up"));
+  const std::string home = path("home/me");
+  const std::string cwd = path("home/me/work/here");
+  const std::string root = "Project name should not lead to the root of a file system";
+  const std::string own_home = "Project name should not lead to the home directory";
+  const std::string above =
+      "Project name should not lead to a directory that contains the current directory";
+  struct Case {
+    std::string target;
+    std::optional<std::string> home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {cwd + "/.", home, "success"},
+      {cwd, home, "success"},
+      {cwd + "/new/deeper", home, "success"},
+      {cwd + "/../sibling", home, "success"},
+      {cwd + "/../here/x/..", home, "success"},
+      {"/", home, root},
+      {"/..", home, root},
+      {cwd + "/../../..", home, above},
+      {cwd + "/..", home, above},
+      {cwd + "/new/../..", home, above},  // "new" is never made: the ".." leaves "here"
+      {path("up"), home, above},          // a link leads where it points
+      {path("up") + "/", std::nullopt, above},
+      {cwd + "/../..", home, own_home},
+      {cwd + "/../..", std::nullopt, above},
+      {cwd, cwd, own_home},  // "." in the home directory
+      {home, path("home/me/") + "./", own_home},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(testing::error_of(refuse_unsafe_target(c.target, cwd, c.home)), c.expected)
+        << c.target;
+  }
+}
+
 TEST(TargetDirTextTest, CancellationLine) {
   EXPECT_EQ(Ending::from(directory_not_empty()).err,
             "\x1b[1m\x1b[31m\xE2\x9C\x98\x1b[0m Directory is not empty, Operation Cancelled\n");
