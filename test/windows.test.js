@@ -532,6 +532,10 @@ function emptyingFixture(link) {
   fs.writeFileSync(path.join(target, '.git', 'HEAD'), 'ref');
   fs.mkdirSync(path.join(target, 'sub', 'deeper'), { recursive: true });
   fs.writeFileSync(path.join(target, 'sub', 'deeper', 'old.txt'), 'old');
+  // Deeper than the walk holds open: it climbs back through directories it reopens.
+  const chain = path.join(target, 'chain', ...Array(30).fill('d'));
+  fs.mkdirSync(chain, { recursive: true });
+  fs.writeFileSync(path.join(chain, 'old.txt'), 'old');
   fs.writeFileSync(path.join(target, 'readonly.txt'), 'old');
   fs.chmodSync(path.join(target, 'readonly.txt'), 0o444);
   fs.mkdirSync(path.join(cwd, 'outside'));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -114,6 +115,71 @@ TEST_F(TargetDirTest, NestedGitDirectoryStopsTheWalkAfterEmptyingItsParent) {
   ASSERT_FALSE(status);
   EXPECT_EQ(status.error().to_string(), "Directory not empty (os error 39)");
   EXPECT_EQ(tree("t/sub"), (std::set<std::string>{".git", ".git/HEAD"}));
+}
+
+// Makes `depth` directories named "d", each inside the one before, below `base`, with a file
+// named "f" in every `file_every`-th; walked down by descriptor, so any depth can be made.
+void make_chain(const std::string& base, int depth, int file_every) {
+  fs::create_directories(base);
+  int at = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(at, 0);
+  for (int level = 1; level <= depth; ++level) {
+    ASSERT_EQ(::mkdirat(at, "d", 0755), 0) << level;
+    const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(at);
+    ASSERT_GE(next, 0) << level;
+    at = next;
+    if (level % file_every == 0) {
+      const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(file, 0);
+      ::close(file);
+    }
+  }
+  ::close(at);
+}
+
+// The walk holds a few directories open whatever the depth, and no stack grows with it:
+// deeper than the main thread's stack took once, with fewer descriptors than levels. In
+// memory where the system has such a file system: on a disk every level costs a journal
+// entry, and a busy disk makes that seconds.
+TEST(TargetDirDepthTest, ClearEmptiesAnyDepthWithAFewDescriptors) {
+  std::error_code no_shm;
+  const testing::ScratchDir scratch =
+      fs::is_directory("/dev/shm", no_shm) ? testing::ScratchDir("/dev/shm") : testing::ScratchDir();
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string target = scratch.path("t");
+  make_chain(target, 20000, 1000);
+  std::ofstream(target + "/top-file") << "x";
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit few = saved;
+  few.rlim_cur = 32;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  Status cleared = clear_directory(target);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_TRUE(cleared) << cleared.error().to_string();
+  EXPECT_TRUE(fs::is_empty(target));
+}
+
+// Directories that the walk had to close on its way down are listed again from their first
+// entry when it climbs back: every branch is emptied, and a ".git" far down is kept.
+TEST_F(TargetDirTest, ClearFinishesEveryBranchBelowTheDirectoriesItClosed) {
+  for (const char* branch : {"t/wide/a", "t/wide/b", "t/wide/c"}) {
+    make_chain(path(branch), 12, 1);
+    file(std::string(branch) + "/f");
+  }
+  file("t/wide/f");
+  ASSERT_TRUE(clear_directory(path("t")));
+  EXPECT_TRUE(fs::is_empty(path("t")));
+
+  make_chain(path("t/x"), 12, 3);
+  const std::string deep = "t/x/d/d/d/d/d/d/d/d/d/d/d/d";
+  file(deep + "/.git/HEAD", "ref");
+  file(deep + "/gone");
+  Status kept = clear_directory(path("t"));
+  ASSERT_FALSE(kept);
+  EXPECT_EQ(kept.error().to_string(), "Directory not empty (os error 39)");
+  EXPECT_EQ(tree(deep), (std::set<std::string>{".git", ".git/HEAD"}));
 }
 
 TEST_F(TargetDirTest, ClearReportsAMissingOrNonDirectoryTarget) {

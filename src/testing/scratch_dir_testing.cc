@@ -12,9 +12,19 @@ namespace kodra::testing {
 
 namespace fs = std::filesystem;
 
-ScratchDir::ScratchDir() {
+namespace {
+
+std::string temporary_directory() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kodra-test-XXXXXX";
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() : ScratchDir(temporary_directory()) {}
+
+ScratchDir::ScratchDir(const std::string& parent) {
+  std::string pattern = parent + "/kodra-test-XXXXXX";
   const char* made = mkdtemp(pattern.data());
   path_ = made ? made : "";
 }
