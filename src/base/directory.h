@@ -2,15 +2,16 @@
 // twice: a child is opened, made, written or removed by name inside the directory already
 // open, never through a symbolic link unless the name is one the user gave. A Directory
 // owns what it holds open and closes it on every path. Failures carry the system's reason
-// (Error::from_errno; Error::from_system_error on Windows) and never the path; calls
-// interrupted by a signal are repeated.
+// (Error::from_errno; Error::from_system_error on Windows) and never the path (only what
+// another program keeps from being deleted is named: wait_for_removals); calls interrupted
+// by a signal are repeated.
 //
 // On Windows the same holds for the reparse points that stand for another name: a symbolic
 // link, a junction or a mounted volume is opened as itself, never entered, and removed as
 // itself. Any other reparse point is what its attributes say (base/windows_reparse.h): a
 // cloud folder is a directory, entered and emptied, and is opened, as a cloud file is
 // written, through the filter that owns it, which brings in its content. "\" separates as
-// "/" does; and read-only entries are removed like others. Where Linux names errno's errors
+// "/" does; and read-only entries are removed like others. Where errno's errors are named
 // below, Windows gives its own: ERROR_DIRECTORY ("The directory name is invalid.") for a
 // file or link where a directory belongs, ERROR_STOPPED_ON_SYMLINK for a link where a file
 // is written, ERROR_ALREADY_EXISTS for create_directories. Windows keeps no locks on
@@ -77,11 +78,11 @@ class Directory {
   // "." components are skipped, existing directories are accepted, permission bits 0777
   // before the umask), and opens the last one; nothing in `relative` opens this directory
   // anew. Nothing is made or entered through a symbolic link: a file or a link where a
-  // directory belongs fails with "Not a directory (os error 20)".
+  // directory belongs fails with ENOTDIR.
   Result<Directory> make_directories(std::string_view relative) const;
 
   // Creates the file `name` (permission bits 0666 before the umask) or opens the one there,
-  // never through a symbolic link ("Too many levels of symbolic links (os error 40)"),
+  // never through a symbolic link (a link there fails with ELOOP),
   // truncated or for appending, and writes all of `content` to it. A "/" in `name` leads
   // into existing directories only, again never through a link.
   Status write_file(std::string_view name, WriteMode mode, std::string_view content) const;
@@ -109,6 +110,15 @@ class Directory {
   Status remove_file(const std::string& name) const;       // anything but a directory
   Status remove_directory(const std::string& name) const;  // an empty directory
 
+  // Waits until every entry removed below this directory, the first of a walk, has gone
+  // from it. On Linux a removed entry goes at once. On Windows, where the system lacks the
+  // POSIX delete, an entry that another program holds open stays until that program lets
+  // go; removing moves it aside into the walk's first directory, so that its name and its
+  // directory are free, and this waits a few seconds for it, then fails naming it: "another
+  // program still holds "src\main.js" open, which keeps it from being deleted: close it and
+  // run again".
+  Status wait_for_removals() const;
+
   // Takes an exclusive advisory lock on this directory, held until it is closed, so that
   // two runs never prepare and write one directory at the same time. While another holds
   // it, `waiting` (when set) is called once, and the lock is waited for. A file system that
@@ -135,15 +145,14 @@ Result<std::string> resolve_path(const std::string& path);
 // Creates `path` with every missing parent, with permission bits 0777 before the umask, one
 // component after the other from the root or the current directory, as make_directories
 // does, but following links: it is the name the user gave. Something other than a directory
-// in the last component's place fails with "File exists (os error 17)".
+// in the last component's place fails with EEXIST.
 Status create_directories(const std::string& path);
 
 // The process's current working directory.
 Result<std::string> current_directory();
 
 // The system's error for a directory that emptying leaves alone because another mount is
-// rooted there: "Device or resource busy (os error 16)"; on Windows "The requested resource
-// is in use. (os error 170)".
+// rooted there: EBUSY; on Windows ERROR_BUSY ("The requested resource is in use.").
 Error mount_point_error();
 
 }  // namespace kodra

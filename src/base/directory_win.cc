@@ -3,7 +3,11 @@
 #include <sddl.h>
 #include <winternl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "base/paths.h"
 #include "base/win32.h"
 #include "base/windows_lock_name.h"
+#include "base/windows_pending_removals.h"
 #include "base/windows_reparse.h"
 
 namespace kodra {
@@ -28,10 +33,14 @@ using NtCreateFileCall = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUT
                                           PIO_STATUS_BLOCK, PLARGE_INTEGER, ULONG, ULONG, ULONG,
                                           ULONG, PVOID, ULONG);
 using StatusToErrorCall = ULONG(NTAPI*)(NTSTATUS);
+// NtSetInformationFile renames relative to a directory handle; kernel32's rename takes the
+// new name for a path instead.
+using NtSetInformationFileCall = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, ULONG);
 
 struct NtCalls {
   NtCreateFileCall create_file = nullptr;
   StatusToErrorCall to_error = nullptr;
+  NtSetInformationFileCall set_information = nullptr;
 };
 
 template <typename Call>
@@ -43,7 +52,8 @@ const NtCalls& nt_calls() {
   static const NtCalls calls = [] {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return NtCalls{find_call<NtCreateFileCall>(ntdll, "NtCreateFile"),
-                   find_call<StatusToErrorCall>(ntdll, "RtlNtStatusToDosError")};
+                   find_call<StatusToErrorCall>(ntdll, "RtlNtStatusToDosError"),
+                   find_call<NtSetInformationFileCall>(ntdll, "NtSetInformationFile")};
   }();
   return calls;
 }
@@ -217,12 +227,72 @@ Result<UniqueHandle> open_directory_below(HANDLE at, std::string_view name, bool
   return child;
 }
 
+// What one walk shares from the directory it started at down: that directory, which the
+// entries removed the classic way are moved into, and those entries, still to go.
+struct Removals {
+  UniqueHandle top;  // the walk's first directory, held for as long as any of the walk
+  std::vector<windows::PendingRemoval> pending;
+  std::uint32_t attempts = 0;  // aside names tried so far
+
+  bool is_aside(std::string_view name) const {
+    return std::any_of(pending.begin(), pending.end(),
+                       [name](const windows::PendingRemoval& r) { return r.aside == name; });
+  }
+};
+
+// Renames the opened entry to `name` in the directory `into`, never over another entry: 0,
+// or the system's error code.
+DWORD rename_opened(HANDLE handle, HANDLE into, std::string_view name) {
+  const NtCalls& nt = nt_calls();
+  if (nt.set_information == nullptr) return ERROR_PROC_NOT_FOUND;
+  // FILE_RENAME_INFORMATION, laid out as FILE_RENAME_INFO is.
+  constexpr ULONG kFileRenameInformation = 10;
+  const std::wstring wide_name = win32::wide(name);
+  std::vector<std::uint64_t> buffer(
+      (sizeof(FILE_RENAME_INFO) + wide_name.size() * sizeof(wchar_t)) / sizeof(std::uint64_t) + 1);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = FALSE;
+  info->RootDirectory = into;
+  info->FileNameLength = static_cast<DWORD>(wide_name.size() * sizeof(wchar_t));
+  std::copy(wide_name.begin(), wide_name.end(), info->FileName);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status = nt.set_information(
+      handle, &io, info, static_cast<ULONG>(buffer.size() * sizeof(std::uint64_t)),
+      kFileRenameInformation);
+  return NT_SUCCESS(status) ? ERROR_SUCCESS : static_cast<DWORD>(nt.to_error(status));
+}
+
+// Moves the opened entry into the walk's first directory under a name of this run's own, so
+// that its own name is free at once and its directory can be removed, whoever holds it open.
+// The name it got there; none where it could not be moved, and it is deleted where it is.
+std::optional<std::string> move_aside(HANDLE handle, Removals& removals) {
+  const DWORD process = GetCurrentProcessId();
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string aside = windows::aside_name(process, ++removals.attempts);
+    const DWORD failure = rename_opened(handle, removals.top.get(), aside);
+    if (failure == ERROR_SUCCESS) return aside;
+    if (failure != ERROR_ALREADY_EXISTS && failure != ERROR_FILE_EXISTS) break;
+  }
+  return std::nullopt;
+}
+
+// Where the entry being removed stands: the directory that holds it, its name there, and its
+// path from the walk's first directory, for the user to know it by.
+struct Place {
+  HANDLE parent;
+  const std::string& name;
+  std::string path;
+};
+
 // Marks the opened entry for deletion. POSIX semantics take the name away at once (a parent
 // emptied this way can be removed right after, whoever still holds a handle), and a
 // read-only entry goes without its attribute being touched. Systems that know neither
-// (Windows before 10 version 1809, FAT, Wine) get the classic request, with the read-only
-// attribute cleared first and put back should the request fail.
-Status delete_opened(HANDLE handle, Attributes attributes) {
+// (Windows before 10 version 1809, FAT and exFAT, network shares, Wine) get the classic
+// request, which removes the entry only once the last program holding it lets go: the entry
+// is first moved aside into the walk's first directory (and back, should the request fail),
+// and noted in `removals` to be waited for; its read-only attribute is cleared first and put
+// back should the request fail.
+Status delete_opened(HANDLE handle, Attributes attributes, const Place& place, Removals* removals) {
   FILE_DISPOSITION_INFO_EX posix{FILE_DISPOSITION_FLAG_DELETE |
                                  FILE_DISPOSITION_FLAG_POSIX_SEMANTICS |
                                  FILE_DISPOSITION_FLAG_IGNORE_READONLY_ATTRIBUTE};
@@ -232,6 +302,9 @@ Status delete_opened(HANDLE handle, Attributes attributes) {
       refused != ERROR_INVALID_FUNCTION) {
     return system_error(refused);
   }
+  // Once the deletion is asked for, the entry can no longer be renamed.
+  const std::optional<std::string> aside =
+      removals != nullptr ? move_aside(handle, *removals) : std::nullopt;
   const bool read_only = (attributes.bits & FILE_ATTRIBUTE_READONLY) != 0;
   const auto set_attributes = [handle](DWORD bits) {
     FILE_BASIC_INFO basic{};  // times left at 0 stay as they are
@@ -239,14 +312,27 @@ Status delete_opened(HANDLE handle, Attributes attributes) {
     basic.FileAttributes = bits != 0 ? bits : FILE_ATTRIBUTE_NORMAL;
     return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != 0;
   };
+  const auto put_back = [&] {
+    if (aside) (void)rename_opened(handle, place.parent, place.name);
+  };
   if (read_only && !set_attributes(attributes.bits & ~FILE_ATTRIBUTE_READONLY)) {
-    return win32::last_error();
+    const DWORD failure = GetLastError();
+    put_back();
+    return system_error(failure);
   }
   FILE_DISPOSITION_INFO classic{TRUE};
   if (!SetFileInformationByHandle(handle, FileDispositionInfo, &classic, sizeof classic)) {
     const DWORD failure = GetLastError();
     if (read_only) (void)set_attributes(attributes.bits);
+    put_back();
     return system_error(failure);
+  }
+  // What could not be moved and lingers in the walk's first directory is waited for there;
+  // deeper down its directory's removal fails on it.
+  if (aside) {
+    removals->pending.push_back({*aside, place.path});
+  } else if (removals != nullptr && place.path == place.name) {
+    removals->pending.push_back({place.name, place.path});
   }
   return {};
 }
@@ -326,14 +412,37 @@ struct Directory::Handle {
   bool ended = false;
   // The lock_exclusive mutex, owned by the thread that took it, let go when this closes.
   UniqueHandle lock;
+  // What the walk that this directory belongs to has removed, shared by every directory
+  // opened from its first one; and the path from that one to this ("\"-separated, empty
+  // for the first).
+  std::shared_ptr<Removals> removals;
+  std::string path;
 
-  explicit Handle(UniqueHandle opened) : handle(std::move(opened)) {}
+  // The first directory of a walk.
+  explicit Handle(UniqueHandle opened) : handle(std::move(opened)) {
+    HANDLE duplicate = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), handle.get(), GetCurrentProcess(), &duplicate, 0,
+                        FALSE, DUPLICATE_SAME_ACCESS)) {
+      removals = std::make_shared<Removals>();
+      removals->top = UniqueHandle(duplicate);
+    }
+  }
+  // A directory of the walk that `removals` belongs to, at `path` from its first one.
+  Handle(UniqueHandle opened, std::shared_ptr<Removals> walk, std::string path_in_walk)
+      : handle(std::move(opened)), removals(std::move(walk)), path(std::move(path_in_walk)) {}
+  // A directory below `parent`, by the path `name` there.
+  Handle(UniqueHandle opened, const Handle& parent, std::string_view name)
+      : Handle(std::move(opened), parent.removals, parent.below(name)) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   ~Handle() {
     if (lock.valid()) ReleaseMutex(lock.get());
   }
   HANDLE get() const { return handle.get(); }
+  std::string below(std::string_view name) const {
+    return path.empty() ? std::string(name) : path + "\\" + std::string(name);
+  }
+  Place place(const std::string& name) const { return Place{get(), name, below(name)}; }
 };
 
 Directory::Directory(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) {}
@@ -376,14 +485,15 @@ Result<std::optional<Directory>> Directory::open_child(const std::string& name) 
     if (!child && child.error() == ERROR_DIRECTORY) return std::optional<Directory>();
     if (!child) return system_error(child.error());
   }
-  return std::optional<Directory>(Directory(std::make_unique<Handle>(std::move(*child))));
+  return std::optional<Directory>(
+      Directory(std::make_unique<Handle>(std::move(*child), *handle_, name)));
 }
 
 Result<Directory> Directory::enter(const std::string& name) const {
   if (name.empty()) return system_error(ERROR_FILE_NOT_FOUND);
   Result<UniqueHandle> child = open_directory_below(handle_->get(), name, false);
   if (!child) return fail(std::move(child.error()));
-  return Directory(std::make_unique<Handle>(std::move(*child)));
+  return Directory(std::make_unique<Handle>(std::move(*child), *handle_, name));
 }
 
 Result<Directory> Directory::make_directories(std::string_view relative) const {
@@ -396,7 +506,12 @@ Result<Directory> Directory::make_directories(std::string_view relative) const {
     current = open_directory_below(current->get(), part, true);
   }
   if (!current) return fail(std::move(current.error()));
-  return Directory(std::make_unique<Handle>(std::move(*current)));
+  std::string path;
+  for (std::string_view part : parts) {
+    if (!path.empty()) path += '\\';
+    path += part;
+  }
+  return Directory(std::make_unique<Handle>(std::move(*current), *handle_, path));
 }
 
 Status Directory::write_file(std::string_view name, WriteMode mode,
@@ -470,11 +585,14 @@ Result<std::optional<DirEntry>> Directory::next() {
     }
     const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
     if (name == L"." || name == L"..") continue;
+    std::string narrow_name = win32::narrow(name);
+    // What this walk moved aside to be deleted is no entry of the directory any more.
+    if (handle.path.empty() && handle.removals && handle.removals->is_aside(narrow_name)) continue;
     // A listing gives a reparse point's tag where it would give the size of extended
     // attributes.
     const Attributes attributes{entry->FileAttributes, entry->EaSize};
     const EntryKind kind = attributes.directory() ? EntryKind::kDirectory : EntryKind::kOther;
-    return std::optional<DirEntry>(DirEntry{win32::narrow(name), kind});
+    return std::optional<DirEntry>(DirEntry{std::move(narrow_name), kind});
   }
   return std::optional<DirEntry>();
 }
@@ -509,7 +627,20 @@ Result<Directory> Directory::open_parent() const {
       CreateFileW(parent_path(*path).c_str(), kDirectoryAccess, kShareAll, nullptr, OPEN_EXISTING,
                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle.valid()) return win32::last_error();
-  return Directory(std::make_unique<Handle>(std::move(handle)));
+  Result<Attributes> attributes = attributes_of(handle.get());
+  if (!attributes) return fail(std::move(attributes.error()));
+  if (attributes->filtered()) {
+    Result<UniqueHandle> filtered = as_result(
+        through_filter(std::move(handle), kDirectoryAccess, FILE_DIRECTORY_FILE, ERROR_DIRECTORY));
+    if (!filtered) return fail(std::move(filtered.error()));
+    handle = std::move(*filtered);
+  }
+  // Climbing back within a walk stays in it; above its first directory a new one starts.
+  if (handle_->path.empty()) return Directory(std::make_unique<Handle>(std::move(handle)));
+  const std::size_t last = handle_->path.rfind('\\');
+  return Directory(std::make_unique<Handle>(
+      std::move(handle), handle_->removals,
+      last == std::string::npos ? std::string() : handle_->path.substr(0, last)));
 }
 
 Result<bool> Directory::is_mount_below(const Directory& parent) const {
@@ -536,7 +667,7 @@ Status Directory::remove_file(const std::string& name) const {
   // A directory is no file to remove (a link to one is). Wine opens a Linux symbolic link as
   // what it points to, so this is also what keeps a link's target whole there.
   if (attributes->directory()) return system_error(ERROR_ACCESS_DENIED);
-  return delete_opened(entry->get(), *attributes);
+  return delete_opened(entry->get(), *attributes, handle_->place(name), handle_->removals.get());
 }
 
 Status Directory::remove_directory(const std::string& name) const {
@@ -545,7 +676,25 @@ Status Directory::remove_directory(const std::string& name) const {
   if (!entry) return fail(std::move(entry.error()));
   Result<Attributes> attributes = attributes_of(entry->get());
   if (!attributes) return fail(std::move(attributes.error()));
-  return delete_opened(entry->get(), *attributes);
+  return delete_opened(entry->get(), *attributes, handle_->place(name), handle_->removals.get());
+}
+
+Status Directory::wait_for_removals() const {
+  Removals* removals = handle_->removals.get();
+  if (removals == nullptr || removals->pending.empty()) return {};
+  const HANDLE top = removals->top.get();
+  const windows::WaitCalls calls{
+      .gone =
+          [top](const windows::PendingRemoval& removal) {
+            const Opened entry = open_below(top, removal.aside, FILE_READ_ATTRIBUTES, FILE_OPEN, 0);
+            return !entry && entry.error() == ERROR_FILE_NOT_FOUND;
+          },
+      .now = [] { return std::chrono::steady_clock::now(); },
+      .pause = [](std::chrono::milliseconds pause) { Sleep(static_cast<DWORD>(pause.count())); },
+  };
+  Status gone = windows::wait_until_gone(removals->pending, windows::kPendingRemovalLimit, calls);
+  if (gone) removals->pending.clear();
+  return gone;
 }
 
 Status Directory::lock_exclusive(const std::function<void()>& waiting) const {

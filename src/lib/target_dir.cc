@@ -30,7 +30,7 @@ Error moved_meanwhile() {
 // was closed is reopened from the one below it by "..", and used only if it is the very
 // directory that was entered on the way down; its listing then starts again, and yields
 // only what is left: the kept ".git" directories and what was not reached yet.
-Status clear_open_directory(Directory& top) {
+Status clear_entries(Directory& top) {
   std::vector<Level> below;
   for (;;) {
     Directory& dir = below.empty() ? top : *below.back().open;
@@ -83,6 +83,13 @@ Status clear_open_directory(Directory& top) {
     below.push_back(Level{entry.name, *identity, std::move(*child)});
     if (below.size() > kOpenLevels) below[below.size() - 1 - kOpenLevels].open.reset();
   }
+}
+
+// Empties `dir`, the first directory of the walk, and waits until what was removed has gone:
+// an entry that another program holds open may linger on Windows.
+Status clear_open_directory(Directory& dir) {
+  if (Status cleared = clear_entries(dir); !cleared) return cleared;
+  return dir.wait_for_removals();
 }
 
 // What tells `dir` from other directories, if the system says.
