@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, pinnedEnv, tempDir, listFiles, launcher, ESC } = require('./helpers.js');
+const { root, pinnedEnv, tempDir, listFiles, launcher, ESC, platformAddon } = require('./helpers.js');
 const { Session } = require('./pty.js');
 const { cases } = require('./fixtures/generate-cases.js');
 
@@ -19,7 +19,8 @@ const PLATFORMS = {
   'linux-x64-musl': { libc: 'musl-x64/lib/x86_64-linux-musl/libc.so', emulator: [] },
   'linux-arm64-musl': { libc: 'musl-arm64/lib/aarch64-linux-musl/libc.so', emulator: ['/usr/bin/qemu-aarch64-static'] },
 };
-const addonOf = (platform) => path.join(root, 'prebuilds', platform, 'create_kodra_app.node');
+// As its platform package carries it.
+const addonOf = (platform) => platformAddon(platform);
 // The host run by Debian's musl loader by hand: no musl is installed where the tests run.
 const hostCommand = (platform) => {
   const { libc, emulator } = PLATFORMS[platform];
