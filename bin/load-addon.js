@@ -27,14 +27,21 @@ function muslVersion(loader) {
   return match ? match[1] : undefined;
 }
 
-// Whether this process runs on musl: its loader is mapped into every dynamically linked
-// program. Reading the map costs a fraction of a millisecond, where Node's diagnostic report
-// (below) costs tens, so this is what decides on every start.
-function usesMusl() {
+// Whether this process runs on musl: the program's interpreter, named in the first page of
+// every dynamically linked executable, is musl's loader. Reading that page costs about half
+// a millisecond, the memory map of the process three times that and Node's diagnostic report
+// (below) tens, so this is what decides on every start.
+function usesMusl(program = '/proc/self/exe') {
+  let fd;
   try {
-    return fs.readFileSync('/proc/self/maps', 'latin1').includes('/ld-musl-');
+    fd = fs.openSync(program, 'r');
+    const head = Buffer.alloc(4096);
+    const length = fs.readSync(fd, head, 0, head.length, 0);
+    return head.toString('latin1', 0, length).includes('/ld-musl-');
   } catch {
     return false;
+  } finally {
+    if (fd !== undefined) fs.closeSync(fd);
   }
 }
 
@@ -92,7 +99,7 @@ function loadAddon({
   root = path.join(__dirname, '..'),
   platform = process.platform,
   arch = process.arch,
-  musl = usesMusl,
+  musl = () => usesMusl(),
   libc = hostLibc,
   resolve = resolvePackage,
   load = require,
@@ -136,4 +143,4 @@ function loadAddon({
   }
 }
 
-module.exports = { loadAddon, AddonMissingError, describeSystem, PLATFORMS, platformPackage };
+module.exports = { loadAddon, AddonMissingError, describeSystem, usesMusl, PLATFORMS, platformPackage };

@@ -54,6 +54,15 @@ for (const platform of Object.keys(PLATFORMS)) {
   });
 }
 
+test('the launcher tells a program on musl from one on glibc by the interpreter it names', () => {
+  const { usesMusl } = require('../bin/load-addon.js');
+  for (const platform of Object.keys(PLATFORMS)) {
+    assert.equal(usesMusl(path.join(root, 'build', `prebuild-${platform}`, 'napi_host')), true, platform);
+  }
+  assert.equal(usesMusl(process.execPath), false);
+  assert.equal(usesMusl(path.join(root, 'build', 'no-such-program')), false);
+});
+
 // Every file below `dir` with its permission bits and bytes.
 function tree(dir) {
   return new Map(listFiles(dir).map((file) => {

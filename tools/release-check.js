@@ -88,15 +88,19 @@ const ROWS = [
     command: ['pnpm', 'create', 'kodra-app'], args: YES },
   { label: 'pnpm 12.4.2', manager: 'pnpm', shims: { pnpm: ['pnpm-12/pnpm'] },
     command: ['pnpm', 'create', 'kodra-app'], args: YES },
-  { label: 'yarn 1', manager: 'yarn', shims: { yarn: ['node', 'yarn/bin/yarn.js'] },
+  // Yarn 1 fetches the platform packages of every system and installs those of the other C
+  // library too (it reads os and cpu only after fetching, and libc not at all); Yarn 4
+  // installs into a temporary project that it removes after the run; deno ignores libc and
+  // fetches and installs the musl package beside the glibc one.
+  { label: 'yarn 1', manager: 'yarn', honours: false, shims: { yarn: ['node', 'yarn/bin/yarn.js'] },
     command: ['yarn', 'create', 'kodra-app'], args: YES },
-  { label: 'yarn 4', manager: 'yarn', shims: { yarn: ['node', '@yarnpkg/cli-dist/bin/yarn.js'] },
+  { label: 'yarn 4', manager: 'yarn', temporary: true, shims: { yarn: ['node', '@yarnpkg/cli-dist/bin/yarn.js'] },
     command: ['yarn', 'create', 'kodra-app'], args: YES },
   { label: 'bun create', manager: 'bun', shims: { bun: ['bun/bin/bun.exe'] },
     command: ['bun', 'create', 'kodra-app'], args: YES },
   { label: 'bunx', manager: 'bun', shims: { bunx: ['bun/bin/bun.exe'] },
     command: ['bunx', 'create-kodra-app'], args: ['p', '-t', 'vanilla', '-y'] },
-  { label: 'deno', manager: 'deno', shims: { deno: ['deno/deno'] },
+  { label: 'deno', manager: 'deno', honours: false, shims: { deno: ['deno/deno'] },
     command: ['deno', 'run', '-A', 'npm:create-kodra-app'], args: YES },
 ];
 
@@ -260,8 +264,9 @@ function registryRequests(registryLog, from) {
 function fetchedPlatforms(requests) {
   const fetched = new Set();
   for (const { url, status, out } of requests) {
-    if (status !== 200 || !out) continue;
-    const folder = PLATFORMS.find((f) => url.includes(`/-/${platformPackage(f)}-`));
+    const match = /\/-\/(create-kodra-app-[a-z0-9-]+)-\d+\.\d+\.\d+\.tgz$/.exec(url || '');
+    if (status !== 200 || !out || !match) continue;
+    const folder = PLATFORMS.find((f) => platformPackage(f) === match[1]);
     if (folder) fetched.add(folder);
   }
   return [...fetched].sort();
@@ -280,7 +285,8 @@ function installedPlatforms(dir) {
     }
     for (const entry of entries) {
       const full = path.join(at, entry.name);
-      if (entry.isDirectory() && depth < 16) {
+      // A manager's cache of tarballs is not an installation.
+      if (entry.isDirectory() && depth < 16 && entry.name !== 'yarn-cache') {
         walk(full, depth + 1);
       } else if (entry.name === 'package.json' && entry.isFile()) {
         try {
@@ -319,6 +325,15 @@ function writeShims(dir, shims = {}) {
   }
 }
 
+// The folders of a row's PATH: its shims, this Node.js and the system's own programs. A
+// create-kodra-app installed on one of them would be run by bunx instead of the published one.
+function rowPath(shimDir) {
+  const dirs = [shimDir, path.dirname(process.execPath), '/usr/bin', '/bin'];
+  const stray = dirs.slice(1).map((dir) => path.join(dir, 'create-kodra-app')).find((file) => fs.existsSync(file));
+  if (stray) throw new CheckFailed(`${stray} would stand in for the published package; remove it first`);
+  return dirs;
+}
+
 // The environment of a row: a home of its own, the private registry as the only one in
 // every manager's own setting, and the age gates that refuse what was published today off.
 function rowEnv(home, shimDir, registry) {
@@ -326,9 +341,14 @@ function rowEnv(home, shimDir, registry) {
   const tmp = path.join(path.dirname(home), 'tmp');
   fs.mkdirSync(tmp, { recursive: true });
   return {
-    PATH: [shimDir, path.dirname(process.execPath), '/usr/local/bin', '/usr/bin', '/bin'].join(':'),
+    PATH: rowPath(shimDir).join(':'),
     HOME: home,
     TMPDIR: tmp,
+    // Caches that some managers keep outside HOME (bun's, and Yarn 1's as root) stay in the
+    // row's folder too: a package cached by an earlier run would be taken as it was.
+    BUN_INSTALL_CACHE_DIR: path.join(path.dirname(home), 'bun-cache'),
+    YARN_CACHE_FOLDER: path.join(path.dirname(home), 'yarn-cache'),
+    YARN_GLOBAL_FOLDER: path.join(path.dirname(home), 'yarn-global'),
     LANG: 'C.UTF-8',
     npm_config_registry: registry,
     npm_config_update_notifier: 'false',
@@ -431,12 +451,17 @@ async function checkRow(row, work, registry, registryLog, result) {
   }
   const made = run('scaffold', command, [...commandArgs, ...row.args], { cwd, env, log });
   noteFetched(result, dir, registryLog, logFrom);
-  if (!result.installed.includes(HOST_PLATFORM) || result.installed.length !== 1) {
+  // This system's package, installed (or, where the install is gone after the run, fetched);
+  // no other one, where the manager honours os, cpu and libc.
+  const present = row.temporary ? result.fetched : result.installed;
+  const only = (folders) => folders.length === 1 && folders[0] === HOST_PLATFORM;
+  if (!present.includes(HOST_PLATFORM) || (row.honours !== false && !only(present))) {
     throw new CheckFailed(`installed platform packages: ${result.installed.join(', ') || 'none'}`);
   }
-  if (row.honours !== false && (result.fetched.length !== 1 || result.fetched[0] !== HOST_PLATFORM)) {
+  if (row.honours !== false && !only(result.fetched)) {
     throw new CheckFailed(`fetched the platform packages ${result.fetched.join(', ')}`);
   }
+  if (row.temporary) result.installed = ['(temporary)'];
   const expected = reference(dir, row, env);
   const actual = tree(path.join(cwd, 'p'));
   if (actual.size === 0) throw new CheckFailed('no project was written');
