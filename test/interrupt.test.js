@@ -163,7 +163,15 @@ function killQuietly(pid) {
   }
 }
 
-test('Ctrl-C during the tool checks with standard error in a file', async () => {
+// SIGTERM, SIGHUP and SIGQUIT take the same way out, and then end the process by themselves.
+test('Ctrl-C and the ending signals during the tool checks with standard error in a file', async (t) => {
+  for (const [sent, ending] of [['SIGINT', { code: 0, signal: null }], ['SIGTERM', { code: null, signal: 'SIGTERM' }],
+    ['SIGHUP', { code: null, signal: 'SIGHUP' }], ['SIGQUIT', { code: null, signal: 'SIGQUIT' }]]) {
+    await t.test(sent, () => toolChecksEndedBy(sent, ending));
+  }
+});
+
+async function toolChecksEndedBy(sent, ending) {
   const cwd = tempDir();
   const tools = sleepyTools();
   const errFile = path.join(tempDir('kodra-stderr-'), 'stderr');
@@ -178,7 +186,7 @@ test('Ctrl-C during the tool checks with standard error in a file', async () => 
   const closed = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
 
   const sleepers = await waitForFile(tools.marker);
-  child.kill('SIGINT');
+  child.kill(sent);
   const { code, signal } = await closed;
   // The probe and the child it started are in a group of their own, which the terminal's
   // Ctrl-C would not reach: the ending kills it.
@@ -186,11 +194,12 @@ test('Ctrl-C during the tool checks with standard error in a file', async () => 
   for (const pid of sleepers) if (!(await ended(pid))) left.push(pid);
   sleepers.forEach(killQuietly);
   assert.deepEqual(left, [], 'no probe outlives the run');
-  assert.deepEqual({ code, signal }, { code: 0, signal: null });
-  assert.equal(fs.readFileSync(errFile, 'utf8'), SHOW_CURSOR);
+  assert.deepEqual({ code, signal }, ending);
+  // After a hang-up the cursor is shown only on a terminal that is still there.
+  assert.equal(fs.readFileSync(errFile, 'utf8'), sent === 'SIGHUP' ? '' : SHOW_CURSOR);
   assert.ok(stdout.includes('Template created!'), stdout);
   assert.ok(!stdout.includes('run:'), `no closing instructions: ${JSON.stringify(stdout)}`);
-});
+}
 
 test('a second run in the same process keeps the one handler', async () => {
   const cwd = tempDir();

@@ -41,10 +41,10 @@ static_assert(std::atomic<int>::is_always_lock_free &&
 // Job control's state. A stop request is carried out once: by the question it was handed
 // to, by the scope that goes without taking it, or by the watcher when no question waits.
 std::mutex g_job_mutex;
-bool g_job_control = false;        // SIGTSTP and SIGCONT come to the watcher
-bool g_question_waiting = false;   // a JobControlScope lives
-unsigned long g_stops_done = 0;    // stop requests carried out (or taken)
-int g_wake_read = -1;              // the question's wake-up pipe, both ends non-blocking
+bool g_job_control = false;       // SIGTSTP and SIGCONT come to the watcher
+bool g_question_waiting = false;  // a JobControlScope lives
+unsigned long g_stops_done = 0;   // stop requests carried out (or taken)
+int g_wake_read = -1;             // the question's wake-up pipe, both ends non-blocking
 int g_wake_write = -1;
 
 void on_signal(int signal_number) {

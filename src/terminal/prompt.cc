@@ -40,9 +40,9 @@ Status ask(PromptMachine& machine) {
     if (!gate.ending()) write_stderr(text);
   };
   const JobControl jobs{&job_control, [&] { raw->pause(); }, [&] { return raw->resume(); }};
-  Result<PromptEnd> end =
-      run_prompt(machine, input, gated, [] { return tty::window_size(tty::standard_error()); },
-                 job_control.wake() != tty::kNoTerminal ? &jobs : nullptr);
+  Result<PromptEnd> end = run_prompt(
+      machine, input, gated, [] { return tty::window_size(tty::standard_error()); },
+      job_control.wake() != tty::kNoTerminal ? &jobs : nullptr);
   raw->restore();
   if (!end) return fail(end.error());
   if (*end == PromptEnd::kInterrupted) {

@@ -101,8 +101,9 @@ Result<PromptEnd> run_prompt(PromptMachine& machine, tty::Terminal input, const 
     if (suspension.available()) {
       // Paused, the keys wait in the terminal's queue for the question to have it back.
       const bool paused = suspension.paused();
-      Result<tty::Readiness> ready = tty::wait_for_input(
-          paused ? tty::kNoTerminal : input, jobs->scope->wake(), paused ? kPausedCheckMs : timeout);
+      Result<tty::Readiness> ready =
+          tty::wait_for_input(paused ? tty::kNoTerminal : input, jobs->scope->wake(),
+                              paused ? kPausedCheckMs : timeout);
       if (!ready) {
         output(writer.abandon());
         return fail(io_error(ready.error()));
