@@ -1,16 +1,19 @@
 'use strict';
-// Drives the real launcher in a pseudo-terminal: wait for a text on screen, type keys,
-// collect everything the program drew, and its exit status.
+// Drives the real launcher (or `command`, the program and its first arguments) in a
+// pseudo-terminal: wait for a text on screen, type keys, collect everything the program
+// drew, and its exit status. ShellSession runs it under a shell that reports the terminal's
+// mode before and after and the status.
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const pty = require('@lydell/node-pty');
 const { launcher } = require('./helpers.js');
 
 class Session {
-  constructor(args, { cwd, env, cols = 100, rows = 30 }) {
+  constructor(args, { cwd, env, cols = 100, rows = 30, command = [process.execPath, launcher] }) {
     this.output = '';
     this.waiters = [];
-    this.proc = pty.spawn(process.execPath, [launcher, ...args], { cols, rows, cwd, env, name: env.TERM || 'dumb' });
+    const [program, ...first] = command;
+    this.proc = pty.spawn(program, [...first, ...args], { cols, rows, cwd, env, name: env.TERM || 'dumb' });
     this.proc.onData((data) => {
       this.output += data;
       this.waiters = this.waiters.filter((w) => !w.check());
