@@ -296,13 +296,16 @@ test('names Windows cannot hold are refused before anything is written, and Linu
   // Under --yes Linux takes the name, or refuses the package name made of it, which is no
   // cargo name; nothing there changes.
   const packageName = errorLine('Package name should only include lowercase alphanumeric character and hyphens "-" and doesn\'t start with numbers');
-  const device = (name) => `Project name should not use "${name}", a name that Windows keeps for a device `
-    + '(CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension)';
+  const deviceClause = 'a name that Windows keeps for a device '
+    + '(CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$, with or without an extension)';
+  const device = (name) => `Project name should not use "${name}", ${deviceClause}`;
   const cases = [
     { name: 'con', message: device('con') },
     { name: 'Aux.txt', message: device('Aux.txt') },
     { name: 'x/nul', message: device('nul') },
     { name: 'lpt\u00b9', message: device('lpt\u00b9'), linux: packageName },
+    { name: 'com0', message: device('com0') },
+    { name: 'conin$', message: device('conin$'), linux: packageName },
     { name: 'ab:c', message: 'Project name should not include a colon (:) except after the drive letter of a full path (C:\\\u2026)' },
     { name: 'C:app', message: 'Project name "C:app" is relative to drive C\'s current directory: give C:\\\u2026 or .\\\u2026' },
     { name: 'a*b', message: 'Project name should not include an asterisk (*), which Windows keeps out of names', linux: packageName },

@@ -22,14 +22,14 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 bool is_device_name(std::string_view component) {
   std::string_view base = component.substr(0, component.find('.'));
   while (base.ends_with(' ')) base.remove_suffix(1);
-  for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
+  for (std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
     if (equals_ignoring_case(base, device)) return true;
   }
   if (base.size() < 4) return false;
   const std::string_view stem = base.substr(0, 3);
   if (!equals_ignoring_case(stem, "COM") && !equals_ignoring_case(stem, "LPT")) return false;
   const std::string_view number = base.substr(3);
-  if (number.size() == 1) return number[0] >= '1' && number[0] <= '9';
+  if (number.size() == 1) return number[0] >= '0' && number[0] <= '9';
   // ¹ ² ³ in UTF-8.
   return number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
 }
@@ -71,8 +71,8 @@ Status holdable_component(std::string_view what, std::string_view part) {
   quoted.append(part).push_back('"');
   if (is_device_name(part)) {
     return fail(message + " should not use " + quoted +
-                ", a name that Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, "
-                "LPT1 to LPT9, with or without an extension)");
+                ", a name that Windows keeps for a device (CON, PRN, AUX, NUL, COM0 to COM9, "
+                "LPT0 to LPT9, CONIN$, CONOUT$, with or without an extension)");
   }
   if (part.ends_with('.')) {
     return fail(message + " should not use " + quoted +

@@ -1,8 +1,9 @@
 // The names that Windows cannot hold in a path the run makes, refused before anything is
 // written. Each named component of the path (a ".." and a "." keep their meaning) must not
-//   - be a name Windows keeps for a device: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9
-//     and COM¹ COM² COM³ LPT¹ LPT² LPT³, in any case, also before an extension ("con.txt")
-//     or trailing spaces, which Windows reads as the same device;
+//   - be a name Windows keeps for a device: CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9,
+//     COM¹ COM² COM³ LPT¹ LPT² LPT³, and CONIN$ and CONOUT$, the console's buffers, in any
+//     case, also before an extension ("con.txt") or trailing spaces, which Windows reads as
+//     the same device;
 //   - hold * ? < > |, which Windows keeps for patterns and redirection, or a ":", which
 //     names an alternate data stream on NTFS (and a drive to PowerShell);
 //   - end in a dot or a space, which Windows drops, so the folder made would bear another
