@@ -306,6 +306,9 @@ test('names Windows cannot hold are refused before anything is written, and Linu
     { name: 'lpt\u00b9', message: device('lpt\u00b9'), linux: packageName },
     { name: 'com0', message: device('com0') },
     { name: 'conin$', message: device('conin$'), linux: packageName },
+    // A name that passes, but of which the template makes a device's name.
+    { name: 'co-n', template: ['-m', 'dotnet', '-t', 'blazor'],
+      message: `Project name "co-n" would make the file "src\\CoN.csproj", ${deviceClause}` },
     { name: 'ab:c', message: 'Project name should not include a colon (:) except after the drive letter of a full path (C:\\\u2026)' },
     { name: 'C:app', message: 'Project name "C:app" is relative to drive C\'s current directory: give C:\\\u2026 or .\\\u2026' },
     { name: 'a*b', message: 'Project name should not include an asterisk (*), which Windows keeps out of names', linux: packageName },
@@ -313,12 +316,12 @@ test('names Windows cannot hold are refused before anything is written, and Linu
     { name: 'app.', message: 'Project name should not use "app.", a name that ends in a dot, which Windows drops' },
     { name: 'app ', message: 'Project name should not use "app ", a name that ends in a space, which Windows drops' },
   ];
-  for (const { name, message, linux = '' } of cases) {
+  for (const { name, template = ['-m', 'npm', '-t', 'vanilla'], message, linux = '' } of cases) {
     const cwd = tempDir('kodra-win-names-');
-    const result = runNodeExe([script, '-y', '-m', 'npm', '-t', 'vanilla', name], { cwd });
+    const result = runNodeExe([script, '-y', ...template, name], { cwd });
     assert.deepEqual([result.status, text(result.stderr), text(result.stdout)], [1, errorLine(message), ''], name);
     assert.deepEqual(fs.readdirSync(cwd), [], `${name}: nothing is written`);
-    const onLinux = linuxRun(['-y', '-m', 'npm', '-t', 'vanilla', name], { env: pinnedEnv({ PATH: '/nonexistent' }) });
+    const onLinux = linuxRun(['-y', ...template, name], { env: pinnedEnv({ PATH: '/nonexistent' }) });
     assert.deepEqual([onLinux.status, text(onLinux.stderr)], [linux ? 1 : 0, linux], `${name} on Linux`);
   }
 });

@@ -192,6 +192,11 @@ Result<SettledProject> settle_project(const CommandLineOptions& options,
   // 7. Whether the manager can generate the template at all.
   Status compatible = require_compatible(project.ui_template, project.manager);
   if (!compatible) return fail(std::move(compatible.error()));
+
+  // 8. Whether the system can hold the names of the files that the template names after the
+  // project, which only the template's choice settles.
+  Status holdable = writable_derived_names(kProjectName, project);
+  if (!holdable) return fail(std::move(holdable.error()));
   return SettledProject{std::move(project), std::move(*target)};
 }
 

@@ -11,6 +11,7 @@
 // A ":" belongs only after the drive letter of an absolute path ("C:\app"): "C:app" lies in
 // whatever drive C's current directory is. Every component is checked, existing ones too:
 // Windows lets nobody make one of these names, so none is there to be passed through.
+// The same rule holds for the names of the files that the run derives from a value.
 // Pure; UTF-8.
 #pragma once
 
@@ -23,5 +24,11 @@ namespace kodra::windows {
 // Success when Windows can hold all of `path`; otherwise the error for the first thing in it
 // that Windows cannot hold, naming the value as `what` ("Project name").
 Status holdable_path(std::string_view what, std::string_view path);
+
+// Success when Windows can hold `name`, the name of a file that the project gets from the
+// value `value` of `what`; otherwise the error that names the file, shown as `shown` (its
+// path in the project), and what keeps Windows from holding it.
+Status holdable_derived_name(std::string_view what, std::string_view value, std::string_view name,
+                             std::string_view shown);
 
 }  // namespace kodra::windows

@@ -127,5 +127,35 @@ TEST(WindowsNamesTest, NamesWindowsCannotHold) {
   }
 }
 
+// A derived file name breaks the same rule as a component of the path, and the message names
+// the file as it would be made.
+TEST(WindowsNamesTest, DerivedNamesFollowTheSameRule) {
+  struct Case {
+    std::string name;
+    std::string clause;  // "" when Windows holds the name
+  };
+  const Case cases[] = {
+      {"MyApp.csproj", ""},
+      {"Console.csproj", ""},
+      {"CoN.csproj", kDeviceClause},
+      {"Com0.csproj", kDeviceClause},
+      {"Conin$.csproj", kDeviceClause},
+      {"Nul .csproj", kDeviceClause},
+      {"App.", "a name that ends in a dot, which Windows drops"},
+      {"App ", "a name that ends in a space, which Windows drops"},
+      {"A*b.csproj", "a name with an asterisk (*), which Windows keeps out of names"},
+      {"A:b.csproj",
+       "a name with a colon (:), which Windows reads as a drive or an alternate data stream"},
+  };
+  for (const Case& c : cases) {
+    const std::string expected =
+        c.clause.empty() ? "success"
+                         : "Name \"co-n\" would make the file \"src\\" + c.name + "\", " + c.clause;
+    EXPECT_EQ(testing::error_of(holdable_derived_name("Name", "co-n", c.name, "src\\" + c.name)),
+              expected)
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kodra::windows
