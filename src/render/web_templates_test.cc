@@ -251,12 +251,15 @@ std::vector<PackageCase> package_cases() {
        vite_keys,
        vite_scripts,
        preact,
-       {{"@preact/preset-vite", "^2.9.3"}, {"vite", "^6.0.3"}}},
+       {{"@babel/core", "^7.26.0"}, {"@preact/preset-vite", "^2.9.3"}, {"vite", "^6.0.3"}}},
       {Template::kPreactTs,
        vite_keys,
        checked_scripts,
        preact,
-       {{"@preact/preset-vite", "^2.9.3"}, {"typescript", "~5.6.2"}, {"vite", "^6.0.3"}}},
+       {{"@babel/core", "^7.26.0"},
+        {"@preact/preset-vite", "^2.9.3"},
+        {"typescript", "~5.6.2"},
+        {"vite", "^6.0.3"}}},
   };
 }
 
