@@ -3,7 +3,7 @@
 // argument checks of `run`.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { green, yellow, errorLine, runCli, runAddon } = require('./helpers.js');
+const { packageVersion, green, yellow, errorLine, runCli, runAddon } = require('./helpers.js');
 
 const managers = ['cargo', 'pnpm', 'yarn', 'npm', 'deno', 'bun', 'dotnet'].map(green).join(', ');
 const templates = ['vanilla', 'vanilla-ts', 'vue', 'vue-ts', 'svelte', 'svelte-ts', 'react', 'react-ts',
@@ -13,7 +13,7 @@ const templates = ['vanilla', 'vanilla-ts', 'vue', 'vue-ts', 'svelte', 'svelte-t
 function help(bin) {
   return [
     '',
-    `${green(bin)} 4.5.9`,
+    `${green(bin)} ${packageVersion}`,
     'Rapidly scaffold out a new kodra app project.',
     '',
     yellow('USAGE:'),
@@ -73,13 +73,13 @@ test('what is printed before the process ends reaches a file or a pipe whole', (
   assert.equal(require('node:fs').readFileSync(file, 'utf8'), help('create-kodra-app'));
   // Node's own pending output is not lost either when the add-on ends the process.
   const mixed = runAddon(`process.stdout.write('before\\n'); addon.run(['-v'])`);
-  assert.equal(mixed.stdout, 'before\n4.5.9\n');
+  assert.equal(mixed.stdout, `before\n${packageVersion}\n`);
 });
 
 test('version, and help winning over version and over malformed options', () => {
   for (const args of [['-v'], ['--version'], ['-m', 'nope', '--version']]) {
     const result = runCli(args);
-    assert.deepEqual([result.status, result.stdout, result.stderr], [0, '4.5.9\n', ''], args.join(' '));
+    assert.deepEqual([result.status, result.stdout, result.stderr], [0, `${packageVersion}\n`, ''], args.join(' '));
   }
   for (const args of [['-v', '-h'], ['-m', 'nope', '-h'], ['--kodra-version', '3', '--help', '-t']]) {
     const result = runCli(args);

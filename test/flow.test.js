@@ -124,7 +124,7 @@ test('project names are used verbatim', () => {
     { name: 'my app', dir: 'my app', cd: '  cd "my app"\n', pkg: 'my-app' },
     { name: 'a/b/c', dir: 'a/b/c', cd: '  cd a/b/c\n', pkg: 'abc' },
     { name: 'ünïcødé-app', dir: 'ünïcødé-app', cd: '  cd ünïcødé-app\n', pkg: 'ünïcødé-app' },
-    // Only a space is quoted.
+    // A ~ leads home only at the start of a word.
     { name: 'Dev:App~1', dir: 'Dev:App~1', cd: '  cd Dev:App~1\n', pkg: 'dev-app-1' },
     { name: '.', dir: '.', cd: '', pkg: 'kodra-app' },
     { name: '', dir: '.', cd: '', pkg: 'kodra-app' },

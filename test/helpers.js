@@ -8,6 +8,8 @@ const path = require('node:path');
 
 const root = path.join(__dirname, '..');
 const launcher = path.join(root, 'bin', 'create-kodra-app.js');
+// What --version prints: the package's version, which the build takes from package.json.
+const packageVersion = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8')).version;
 
 const ESC = '\x1b';
 const green = (s) => `${ESC}[32m${s}${ESC}[0m`;
@@ -53,4 +55,4 @@ function listFiles(dir) {
   return out.sort();
 }
 
-module.exports = { root, launcher, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles };
+module.exports = { root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles };

@@ -3,6 +3,7 @@
 // by keys, re-asking after a rejected value, paging, and the overwrite confirmation.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { ESC, tempDir, pinnedEnv } = require('./helpers.js');
@@ -48,6 +49,84 @@ test('the questions with colours, answered by keys', async () => {
   const conf = JSON.parse(fs.readFileSync(path.join(dir, 'src-kodra', 'kodra.conf.json'), 'utf8'));
   assert.equal(conf.identifier, 'com.example.demo');
   assert.equal(conf.build.beforeDevCommand, 'npm run dev');
+});
+
+// The shells that the printed cd line is tried in, each reading it as typed at its prompt
+// (so bash and zsh expand "!" from their history); zsh and fish only where installed.
+const shells = [
+  ['dash', '-i'], ['bash', '--norc', '-i'], ['zsh', '-f', '-i'], ['fish', '-N', '-i'],
+].filter(([shell]) => spawnSync(shell, ['-c', 'exit 0']).status === 0);
+
+// Runs `line` in `shell` in `cwd`; where it led, or why it did not.
+function whereLineLeads(line, [shell, ...args], cwd, home) {
+  const out = path.join(home, 'pwd');
+  // From a file: fish reads no script from a socket, which is what a pipe from Node.js is.
+  const script = path.join(home, 'script');
+  fs.writeFileSync(script, `${line}\n/bin/pwd > '${out}'\n`);
+  const input = fs.openSync(script, 'r');
+  const ran = spawnSync(shell, args, {
+    cwd, env: { PATH: '/usr/bin:/bin', HOME: home, TERM: 'dumb' }, stdio: [input, 'pipe', 'pipe'], encoding: 'utf8',
+  });
+  fs.closeSync(input);
+  const reached = fs.existsSync(out) ? fs.readFileSync(out, 'utf8').trim() : `nowhere: ${ran.stderr}`;
+  fs.rmSync(out, { force: true });
+  return reached;
+}
+
+test(`the printed cd line leads into the project in ${shells.map(([s]) => s).join(', ')}`, async () => {
+  const cases = [
+    // name, where the project lands (null: the working directory, and no cd line)
+    ['demo', 'demo'],
+    ['my app', 'my app'],
+    ['-app', '-app'],
+    ['--app', '--app'],
+    ['-', '-'],
+    ['-my app', '-my app'],
+    ['a$b', 'a$b'],
+    ['$HOME', '$HOME'],
+    ['a`b`', 'a`b`'],
+    ['wow!', 'wow!'],
+    ['a;b', 'a;b'],
+    ['a&b|c', 'a&b|c'],
+    ['<a>', '<a>'],
+    ['(a)', '(a)'],
+    ['a*', 'a*'],
+    ['a?', 'a?'],
+    ['a[1]', 'a[1]'],
+    ['a{b,c}', 'a{b,c}'],
+    ['#a', '#a'],
+    ["it's", "it's"],
+    ['~', '~'],
+    ['~/x', '~/x'],
+    ['=ls', '=ls'],
+    ['new/..', null],
+    ['new/../x', 'x'],
+    ['./../here', null],
+  ];
+  const failures = [];
+  const one = async ([name, lands]) => {
+    const home = tempDir();
+    const cwd = path.join(home, 'here');
+    fs.mkdirSync(cwd);
+    // A directory that the name leaves again before it is made: the project lands in x.
+    if (name === 'new/../x') fs.mkdirSync(path.join(cwd, 'x'));
+    const s = new Session([name, '-m', 'npm', '-t', 'vanilla', '--identifier', 'com.demo.app'], { cwd, env: plainEnv() });
+    // The package-name question comes for the names that are no package name.
+    await s.waitFor(/Package name|Template created!/);
+    if (s.output.includes('Package name')) s.proc.write('demo\r');
+    const { exitCode } = await s.exit();
+    assert.equal(exitCode, 0, `${name}: ${s.output}`);
+    const project = lands === null ? cwd : path.join(cwd, lands);
+    assert.ok(fs.existsSync(path.join(project, 'package.json')), `${name}: written into ${project}`);
+    const cdLines = s.output.split('\r\n').filter((line) => line.startsWith('  cd '));
+    assert.equal(cdLines.length, lands === null ? 0 : 1, `${name}: ${JSON.stringify(s.output)}`);
+    for (const shell of lands === null ? [] : shells) {
+      const reached = whereLineLeads(cdLines[0], shell, cwd, home);
+      if (reached !== project) failures.push({ shell: shell[0], line: cdLines[0], reached });
+    }
+  };
+  for (let i = 0; i < cases.length; i += 8) await Promise.all(cases.slice(i, i + 8).map(one));
+  assert.deepEqual(failures, []);
 });
 
 test('the same questions without colours', async () => {

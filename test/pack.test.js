@@ -9,7 +9,7 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const { root, packageVersion, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
 const { packedEntry } = require('../tools/npm-pack.js');
 
 const PLATFORMS = {
@@ -61,7 +61,7 @@ test('the packed package runs installed without building', () => {
   const version = execFileSync(process.execPath, [path.join(app, 'node_modules', '.bin', 'create-kodra-app'), '--version'], {
     cwd: app, env: { PATH: tempDir('kodra-nocc-') }, encoding: 'utf8',
   });
-  assert.equal(version, '4.5.9\n');
+  assert.equal(version, `${packageVersion}\n`);
   assert.ok(!fs.existsSync(path.join(app, 'node_modules', 'create-kodra-app', 'build')));
 });
 

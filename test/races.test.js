@@ -1,9 +1,9 @@
 'use strict';
 // The target directory while others use it too: a file that appears after the overwrite
-// check, two runs into one directory at once, and directories swapped for links while the
-// project is written. Nothing is ever deleted without consent, nothing is written outside
-// the target, and a run that ends with status 0 has written its whole project (unless a
-// racer moved parts of it).
+// check, two runs into one directory at once, a run that waits for another one's lock, and
+// directories swapped for links while the project is written. Nothing is ever deleted
+// without consent, nothing is written outside the target, and a run that ends with status 0
+// has written its whole project (unless a racer moved parts of it).
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
@@ -17,6 +17,9 @@ const env = () => pinnedEnv({ PATH: noTools, TERM: 'xterm-256color', NO_COLOR: '
 const cancelled = `${ESC}[1m${ESC}[31m✘${ESC}[0m Directory is not empty, Operation Cancelled\n`;
 const errorStart = `${ESC}[1m${ESC}[31merror${ESC}[0m: `;
 const SWAP_TRIALS = Number(process.env.KODRA_SWAP_TRIALS || 20);
+// Said by a run that finds another one holding the directory, before it waits.
+const waiting = 'Another run is writing into this directory; waiting for it to finish\u2026\n';
+const afterWaiting = (stderr) => (stderr.startsWith(waiting) ? stderr.slice(waiting.length) : stderr);
 
 function runAsync(args, cwd) {
   return new Promise((resolve) => {
@@ -85,11 +88,40 @@ test('two runs into one directory at once take turns and never mix their project
     if (force.length === 0) assert.equal(winners.length, 1, outcome);
     else assert.ok(winners.length >= 1, outcome);
     for (const r of runs) {
-      if (r.status !== 0) assert.deepEqual([r.status, r.stdout, r.stderr], [1, '', cancelled], outcome);
+      if (r.status !== 0) assert.deepEqual([r.status, r.stdout, afterWaiting(r.stderr)], [1, '', cancelled], outcome);
     }
     const tree = listFiles(target);
     assert.ok(winners.some((name) => JSON.stringify(trees[name]) === JSON.stringify(tree)), `${outcome}: ${tree}`);
   }
+});
+
+test('a run says once that it waits while another holds the directory, and goes on after it', async () => {
+  const args = ['-y', '-f', '-m', 'npm', '-t', 'vanilla'];
+  const expected = await expectedTree(args);
+  const cwd = tempDir();
+  const target = path.join(cwd, 't');
+  fs.mkdirSync(target);
+  fs.writeFileSync(path.join(target, 'old.txt'), 'old');
+  const marks = tempDir('kodra-marks-');
+  // flock(1) takes the lock a run takes, on the directory itself.
+  const holder = spawn('flock', [target, 'sh', '-c', 'touch "$0/held"; while [ ! -e "$0/stop" ]; do sleep 0.05; done', marks], { stdio: 'ignore' });
+  const holderDone = new Promise((resolve) => holder.on('close', resolve));
+  while (!fs.existsSync(path.join(marks, 'held'))) await new Promise((r) => setTimeout(r, 20));
+  let stderr = '';
+  let ended = false;
+  const child = spawn(process.execPath, [launcher, ...args, 't'], { cwd, env: env(), stdio: ['ignore', 'pipe', 'pipe'] });
+  child.stderr.on('data', (data) => { stderr += data; });
+  const status = new Promise((resolve) => child.on('close', (code) => { ended = true; resolve(code); }));
+  while (stderr === '' && !ended) await new Promise((r) => setTimeout(r, 20));
+  assert.equal(stderr, waiting);
+  await new Promise((r) => setTimeout(r, 500));
+  assert.ok(!ended, 'it waits');
+  assert.deepEqual(fs.readdirSync(target), ['old.txt'], 'nothing is emptied meanwhile');
+  fs.writeFileSync(path.join(marks, 'stop'), '');
+  assert.equal(await status, 0, stderr);
+  assert.equal(await holderDone, 0);
+  assert.equal(stderr, waiting);
+  assert.deepEqual(listFiles(target), expected);
 });
 
 test('two runs that both found the directory empty: one writes, the other cancels', async () => {

@@ -12,8 +12,10 @@
 // The real add-on, as the package ships it (KODRA_WINDOWS_ADDON): help, version and an error
 // byte for byte against the Linux build, under node.exe and a host of another name; every
 // template rendered into a tree equal to the Linux one; targets written as Windows paths;
+// the names Windows cannot hold; waiting for the lock that a run of another session holds;
 // the report with fake tools for the Windows rows; emptying a directory with .git, a
-// read-only file and a link that leads outside; a question without a console; and
+// read-only file and a link that leads outside; a file that another program holds open
+// while it is deleted; a question without a console; and
 // interactive sessions in tmux, with the keys that Wine's console makes of the terminal's
 // and with the records that a console with virtual-terminal input delivers, typed by a
 // program on the same console (test/windows/console_typist.cc).
@@ -22,7 +24,7 @@
 // its own texts differ from Windows' English: nothing here expects a Windows message text.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync, spawnSync } = require('node:child_process');
+const { execFileSync, spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { root, launcher, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
@@ -318,6 +320,68 @@ test('names Windows cannot hold are refused before anything is written, and Linu
   }
 });
 
+// `wine PROGRAM ARGS...` started in `cwd`, its standard output and error going to files:
+// what they hold so far, and a promise of its status.
+function startWine(program, args, { cwd = tempDir(), env = wineEnv() } = {}) {
+  const dir = tempDir('kodra-wine-async-');
+  const [out, err] = ['out', 'err'].map((name) => path.join(dir, name));
+  const fds = [out, err].map((file) => fs.openSync(file, 'w'));
+  const child = spawn('wine', [program, ...args], { cwd, env, stdio: ['ignore', ...fds] });
+  for (const fd of fds) fs.closeSync(fd);
+  return {
+    stdout: () => fs.readFileSync(out, 'utf8'),
+    stderr: () => fs.readFileSync(err, 'utf8'),
+    status: new Promise((resolve) => child.on('close', resolve)),
+  };
+}
+
+async function until(condition, what, timeout = 30_000) {
+  const end = Date.now() + timeout;
+  while (!condition()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+test('a run waits, saying so, while a run of another session holds the directory', { skip: skipReal }, async () => {
+  const script = windowsLauncher();
+  const args = [script, '-y', '-f', '-m', 'npm', '-t', 'vanilla', 't'];
+  const waiting = 'Another run is writing into this directory; waiting for it to finish\u2026\n';
+  const reference = tempDir('kodra-win-lock-');
+  assert.equal(linuxRun(args.slice(1), { cwd: reference, env: pinnedEnv({ PATH: '/nonexistent' }) }).status, 0);
+  const expected = tree(path.join(reference, 't'));
+  for (const nameSpace of ['Global', 'Local']) {
+    const cwd = tempDir('kodra-win-lock-');
+    const target = path.join(cwd, 't');
+    fs.mkdirSync(target);
+    fs.writeFileSync(path.join(target, 'old.txt'), 'old');
+    const stop = path.join(tempDir('kodra-win-stop-'), 'stop');
+    const holderScript = path.join(tempDir('kodra-win-script-'), 'hold.js');
+    fs.writeFileSync(holderScript, `require(${JSON.stringify(winPath(standIn))}).run(${JSON.stringify(['lock', nameSpace, winPath(target), winPath(stop)])});\n`);
+    const holder = startWine(nodeExe, [winPath(holderScript)]);
+    try {
+      await until(() => holder.stdout().includes('locked\n'), `the lock: ${holder.stdout()}`);
+      const run = startWine(nodeExe, args, { cwd });
+      if (nameSpace === 'Local') {
+        // Another session's namespace is not where the lock lives.
+        assert.deepEqual([await run.status, run.stderr()], [0, ''], 'the session\'s own name locks nothing');
+        continue;
+      }
+      await until(() => run.stderr().length > 0, 'the waiting line');
+      assert.equal(run.stderr(), waiting);
+      // It waits before it empties anything.
+      await new Promise((r) => setTimeout(r, 1000));
+      assert.deepEqual(fs.readdirSync(target), ['old.txt']);
+      fs.writeFileSync(stop, '');
+      assert.deepEqual([await run.status, run.stderr()], [0, waiting]);
+      assertSameTree(tree(target), expected, 'after the wait');
+    } finally {
+      fs.writeFileSync(stop, '');
+      assert.equal(await holder.status, 0, holder.stdout());
+    }
+  }
+});
+
 // The framed table of the report, for rows of [name, instruction].
 function frame(rows) {
   const strip = (s) => s.replace(/\x1b\[[0-9;]*m/g, '');
@@ -472,6 +536,72 @@ test('emptying keeps .git, removes read-only files, and never reaches outside', 
     assert.deepEqual([result.status, stderr], [0, ''], link ? 'with a link' : 'without a link');
     assertSameTree(tree(target), project, link ? 'with a link' : 'without a link');
     assert.ok(!fs.existsSync(path.join(target, 'link')), 'the link itself is gone');
+  }
+
+  // A directory that keeps a .git of its own cannot go: it stays where and as it was (a
+  // deletion that Windows refuses puts back what was moved aside for it).
+  const { cwd, target } = emptyingFixture(false);
+  fs.mkdirSync(path.join(target, 'sub', '.git'));
+  fs.writeFileSync(path.join(target, 'sub', '.git', 'HEAD'), 'sub');
+  const result = runNodeExe([script, ...args], { cwd });
+  assert.equal(result.status, 1);
+  assert.ok(text(result.stderr).endsWith(' (os error 145)\n'), text(result.stderr));
+  assert.deepEqual(fs.readdirSync(target).sort(), ['.git', 'sub']);
+  assert.deepEqual(listFiles(path.join(target, 'sub')), ['.git/HEAD']);
+});
+
+test('a file another program holds open is moved aside so its directory goes, and waited for', { skip: skipReal }, async () => {
+  // Wine, like FAT drives and older Windows, has no POSIX delete: a deleted file that node.exe
+  // (which opens files shared for deletion) holds open stays until it lets go.
+  const script = windowsLauncher();
+  const args = [script, '-y', '-f', '-m', 'npm', '-t', 'vanilla', 't'];
+  const reference = tempDir('kodra-win-held-');
+  assert.equal(linuxRun(args.slice(1), { cwd: reference, env: pinnedEnv({ PATH: '/nonexistent' }) }).status, 0);
+  const project = tree(path.join(reference, 't'));
+  const heldMessage = errorLine('another program still holds "sub\\deeper\\held.txt" open, which keeps it from being deleted: close it and run again');
+  for (const { releaseAfter, status, stderr } of [
+    { releaseAfter: 1500, status: 0, stderr: '' },
+    { releaseAfter: null, status: 1, stderr: heldMessage },
+  ]) {
+    const cwd = tempDir('kodra-win-held-');
+    const target = path.join(cwd, 't');
+    fs.mkdirSync(path.join(target, 'sub', 'deeper'), { recursive: true });
+    fs.writeFileSync(path.join(target, 'sub', 'deeper', 'held.txt'), 'held');
+    fs.writeFileSync(path.join(target, 'index.html'), 'old');
+    const marks = tempDir('kodra-win-marks-');
+    const holderScript = path.join(marks, 'hold.js');
+    fs.writeFileSync(holderScript, [
+      "const fs = require('node:fs');",
+      `const fd = fs.openSync(${JSON.stringify(winPath(path.join(target, 'sub', 'deeper', 'held.txt')))}, 'r');`,
+      `fs.writeFileSync(${JSON.stringify(winPath(path.join(marks, 'held')))}, '');`,
+      `const stop = ${JSON.stringify(winPath(path.join(marks, 'stop')))};`,
+      'const timer = setInterval(() => { if (fs.existsSync(stop)) { fs.closeSync(fd); clearInterval(timer); } }, 20);',
+    ].join('\n'));
+    const holder = startWine(nodeExe, [winPath(holderScript)]);
+    try {
+      await until(() => fs.existsSync(path.join(marks, 'held')), 'the holder');
+      const started = Date.now();
+      const run = startWine(nodeExe, args, { cwd });
+      if (releaseAfter !== null) {
+        await new Promise((r) => setTimeout(r, releaseAfter));
+        fs.writeFileSync(path.join(marks, 'stop'), '');
+      }
+      assert.deepEqual([await run.status, run.stderr()], [status, stderr], `released after ${releaseAfter}`);
+      if (status === 0) {
+        assertSameTree(tree(target), project, 'the project, and nothing moved aside left over');
+        continue;
+      }
+      // It waited a few seconds; nothing of the project was written meanwhile, and what was
+      // moved aside goes once the holder lets go.
+      assert.ok(Date.now() - started >= 5000, `${Date.now() - started} ms`);
+      assert.deepEqual(fs.readdirSync(target).map((name) => name.replace(/-\d+-\d+\./, '-N-N.')),
+        ['.create-kodra-app-N-N.deleted']);
+      fs.writeFileSync(path.join(marks, 'stop'), '');
+      await until(() => fs.readdirSync(target).length === 0, 'the entry moved aside to go');
+    } finally {
+      fs.writeFileSync(path.join(marks, 'stop'), '');
+      await holder.status;
+    }
   }
 });
 

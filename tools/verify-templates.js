@@ -26,6 +26,7 @@ const os = require('os');
 const path = require('path');
 const { scriptComplaints } = require('./script-lines.js');
 const { formatTable } = require('./table.js');
+const { VERSIONS, CheckFailed, sharedOption, generatorCommand } = require('./verify-common.js');
 
 const ROOT = path.join(__dirname, '..');
 const STAND_INS = path.join(ROOT, 'test', 'stand-ins');
@@ -37,7 +38,6 @@ const TEMPLATES = fs.readdirSync(path.join(ROOT, 'templates'))
     .some((name) => /^(%\([^)]*\)%)?package\.json(\.lte)?$/.test(name)))
   .map((dir) => dir.slice('template-'.length))
   .sort();
-const VERSIONS = ['1', '2'];
 const PLAYWRIGHT = 'playwright-core@1.66.1';
 // How each checked manager is installed (`tool`, whose `bin` runs it, under the Node.js of
 // `node` when this one will not do), how it installs a project and runs its scripts, and which
@@ -77,34 +77,21 @@ const GREET_NAME = 'Kodra Tester';
 const GREETING = `Hello, ${GREET_NAME}! You've been greeted from Rust!`;
 const STEP_TIMEOUT_MS = 15 * 60 * 1000;
 
-class CheckFailed extends Error {
-  constructor(step, detail) {
-    super(`${step}: ${detail}`);
-    this.step = step;
-  }
-}
-
 function parseArgs(argv) {
   const options = { versions: VERSIONS, managers: [], keep: false, keepGoing: false, addon: undefined, keys: [] };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
-    if (arg === '--keep') {
-      options.keep = true;
+    const last = sharedOption(argv, i, options);
+    if (last >= 0) {
+      i = last;
     } else if (arg === '--keep-going') {
       options.keepGoing = true;
-    } else if (arg === '--kodra-version') {
-      const value = argv[++i];
-      if (!VERSIONS.includes(value)) throw new Error(`--kodra-version takes 1 or 2, not ${value}`);
-      options.versions = [value];
     } else if (arg === '--manager') {
       const value = argv[++i];
       if (!(value in MANAGERS)) {
         throw new Error(`--manager takes one of ${Object.keys(MANAGERS).join(', ')}, not ${value}`);
       }
       options.managers.push(value);
-    } else if (arg === '--addon') {
-      if (!argv[i + 1]) throw new Error('--addon takes a file');
-      options.addon = path.resolve(argv[++i]);
     } else if (arg === '-h' || arg === '--help') {
       process.stdout.write(
         'usage: node tools/verify-templates.js [--kodra-version 1|2] [--manager NAME]... [--keep]\n' +
@@ -358,14 +345,6 @@ async function checkPage(browser, url, { key, version }) {
   } finally {
     await context.close();
   }
-}
-
-function generatorCommand(options, manager, key, version, name) {
-  const args = ['--yes', '-m', manager, '-t', key, '--kodra-version', version, name];
-  if (options.addon) {
-    return ['-e', 'require(process.argv[1]).run(process.argv.slice(2))', options.addon, ...args];
-  }
-  return [path.join(ROOT, 'bin', 'create-kodra-app.js'), ...args];
 }
 
 function projectName(key, version, manager) {

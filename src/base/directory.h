@@ -2,19 +2,26 @@
 // twice: a child is opened, made, written or removed by name inside the directory already
 // open, never through a symbolic link unless the name is one the user gave. A Directory
 // owns what it holds open and closes it on every path. Failures carry the system's reason
-// (Error::from_errno; Error::from_system_error on Windows) and never the path; calls
-// interrupted by a signal are repeated.
+// (Error::from_errno; Error::from_system_error on Windows) and never the path (only what
+// another program keeps from being deleted is named: wait_for_removals); calls interrupted
+// by a signal are repeated.
 //
-// On Windows the same holds for reparse points: a symbolic link, a junction or a mounted
-// volume is opened as itself, never entered, and removed as itself; "\" separates as "/"
-// does; and read-only entries are removed like others. Where Linux names errno's errors
+// On Windows the same holds for the reparse points that stand for another name: a symbolic
+// link, a junction or a mounted volume is opened as itself, never entered, and removed as
+// itself. Any other reparse point is what its attributes say (base/windows_reparse.h): a
+// cloud folder is a directory, entered and emptied, and is opened, as a cloud file is
+// written, through the filter that owns it, which brings in its content. "\" separates as
+// "/" does; and read-only entries are removed like others. Where Linux names errno's errors
 // below, Windows gives its own: ERROR_DIRECTORY ("The directory name is invalid.") for a
 // file or link where a directory belongs, ERROR_STOPPED_ON_SYMLINK for a link where a file
 // is written, ERROR_ALREADY_EXISTS for create_directories. Windows keeps no locks on
 // directories: lock_exclusive takes a mutex named after the directory's volume and file
-// index, seen by every run in the same session.
+// index, seen by every run on the machine (by every run in the same session where the
+// session may not make machine-wide names).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +42,15 @@ struct DirEntry {
 enum class FinalLink { kFollow, kRefuse };
 
 enum class WriteMode { kTruncate, kAppend };
+
+// What tells a directory from every other one while it exists: its device and inode number;
+// on Windows its volume's serial number and its file index.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
 
 class Directory {
  public:
@@ -80,6 +96,13 @@ class Directory {
   // Whether the entry `name` itself (not what a link points to) is a directory.
   Result<bool> is_directory(const std::string& name) const;
 
+  Result<FileIdentity> identity() const;
+
+  // Opens the directory that this one stands in now (its ".."; on Windows the directory
+  // that its final path leads to), so that a walk can climb back without holding every
+  // level open. The caller checks the identity it finds. A root opens itself anew.
+  Result<Directory> open_parent() const;
+
   // Whether this directory is the root of another mount than `parent`, the directory it was
   // opened from; a bind mount of a directory of the same file system counts.
   Result<bool> is_mount_below(const Directory& parent) const;
@@ -87,10 +110,20 @@ class Directory {
   Status remove_file(const std::string& name) const;       // anything but a directory
   Status remove_directory(const std::string& name) const;  // an empty directory
 
-  // Waits for an exclusive advisory lock on this directory, held until it is closed, so
-  // that two runs never prepare and write one directory at the same time. A file system
-  // that keeps no locks locks nothing, without an error.
-  Status lock_exclusive() const;
+  // Waits until every entry removed below this directory, the first of a walk, has gone
+  // from it. On Linux a removed entry goes at once. On Windows, where the system lacks the
+  // POSIX delete, an entry that another program holds open stays until that program lets
+  // go; removing moves it aside into the walk's first directory, so that its name and its
+  // directory are free, and this waits a few seconds for it, then fails naming it: "another
+  // program still holds "src\main.js" open, which keeps it from being deleted: close it and
+  // run again".
+  Status wait_for_removals() const;
+
+  // Takes an exclusive advisory lock on this directory, held until it is closed, so that
+  // two runs never prepare and write one directory at the same time. While another holds
+  // it, `waiting` (when set) is called once, and the lock is waited for. A file system that
+  // keeps no locks locks nothing, without an error.
+  Status lock_exclusive(const std::function<void()>& waiting = {}) const;
 
  private:
   struct Handle;  // what the platform holds open: the directory and its listing
@@ -101,6 +134,10 @@ class Directory {
 
 // Whether `path` exists, following symbolic links (a failing query counts as absent).
 bool path_exists(const std::string& path);
+
+// Whether `a` and `b` both exist and are one directory, found by identity: links, ".." and
+// another spelling of the same path lead to the same one.
+bool same_directory(const std::string& a, const std::string& b);
 
 // The absolute path of `path` with every link and "." or ".." resolved.
 Result<std::string> resolve_path(const std::string& path);

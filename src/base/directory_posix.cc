@@ -219,6 +219,19 @@ Result<bool> Directory::is_directory(const std::string& name) const {
   return S_ISDIR(info.st_mode);
 }
 
+Result<FileIdentity> Directory::identity() const {
+  struct stat info;
+  if (::fstat(handle_->get(), &info) != 0) return os_error();
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
+}
+
+Result<Directory> Directory::open_parent() const {
+  Result<UniqueFd> parent = open_at(handle_->get(), "..", kDirectoryFlags | O_NOFOLLOW);
+  if (!parent) return fail(std::move(parent.error()));
+  return Directory(std::make_unique<Handle>(std::move(*parent)));
+}
+
 Result<bool> Directory::is_mount_below(const Directory& parent) const {
   Result<struct statx> self = query_mount(handle_->get());
   if (!self) return fail(std::move(self.error()));
@@ -247,8 +260,15 @@ Status Directory::remove_directory(const std::string& name) const {
   return {};
 }
 
-Status Directory::lock_exclusive() const {
-  if (retrying([&] { return ::flock(handle_->get(), LOCK_EX); }) == 0) return {};
+// An entry removed here is gone at once, whoever holds it open.
+Status Directory::wait_for_removals() const { return {}; }
+
+Status Directory::lock_exclusive(const std::function<void()>& waiting) const {
+  if (retrying([&] { return ::flock(handle_->get(), LOCK_EX | LOCK_NB); }) == 0) return {};
+  if (errno == EWOULDBLOCK) {
+    if (waiting) waiting();
+    if (retrying([&] { return ::flock(handle_->get(), LOCK_EX); }) == 0) return {};
+  }
   // Some network and user-space file systems keep no locks; runs there merely do not wait
   // for each other.
   if (errno == ENOLCK || errno == EOPNOTSUPP) return {};

@@ -2,17 +2,10 @@
 
 namespace kodra {
 
-Error Error::interrupted() {
-  Error error("interrupted");
-  error.interrupted_ = true;
-  return error;
-}
-
 Error Error::wrap(std::string context) const& { return Error(*this).wrap(std::move(context)); }
 
 Error Error::wrap(std::string context) && {
-  Error outer(std::move(context));
-  outer.interrupted_ = interrupted_;
+  Error outer(std::move(context), kind_);
   outer.causes_.reserve(causes_.size() + 1);
   outer.causes_.push_back(std::move(message_));
   for (std::string& cause : causes_) outer.causes_.push_back(std::move(cause));

@@ -1,6 +1,7 @@
 // The one error type: a message and the ordered chain of causes below it, printed as
-// "message: cause: cause". Operations return their value or an Error; the lowest layer
-// creates it with the system's reason and callers only wrap it in a clause of their own.
+// "message: cause: cause", and a kind that says what went wrong without reading the text.
+// Operations return their value or an Error; the lowest layer creates it with the system's
+// reason and its kind, and callers only wrap it in a clause of their own, which keeps the kind.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +12,24 @@
 
 namespace kodra {
 
+enum class ErrorKind {
+  kInvalidInput,  // what was given (an option, a name, a template's text) cannot be used
+  kSystem,        // the operating system or a device failed the request
+  kRefused,       // a "no" stops the run: the user's answer, or a switch answering for them
+  kInterrupted,   // Ctrl-C: the interrupt handler is already ending the process
+};
+
 class Error {
  public:
-  explicit Error(std::string message) : message_(std::move(message)) {}
+  explicit Error(std::string message, ErrorKind kind = ErrorKind::kInvalidInput)
+      : message_(std::move(message)), kind_(kind) {}
 
-  // The operating system's description of `errno_value` followed by " (os error N)".
-  // POSIX builds only.
+  // The operating system's description of `errno_value` followed by " (os error N)", of
+  // kind kSystem. POSIX builds only.
   static Error from_errno(int errno_value);
   // The same for a Windows system error code (GetLastError's), in Windows' own words:
   // "The directory is not empty. (os error 145)". Windows builds only.
   static Error from_system_error(std::uint32_t code);
-
-  // The error a prompt returns after Ctrl-C: the interrupt handler is already ending the
-  // process, so whoever receives it prints nothing and waits for that ending.
-  static Error interrupted();
-  bool is_interrupted() const { return interrupted_; }
 
   // A new error whose message is `context` and whose first cause is this error.
   Error wrap(std::string context) const&;
@@ -33,6 +37,7 @@ class Error {
 
   const std::string& message() const { return message_; }
   const std::vector<std::string>& causes() const { return causes_; }
+  ErrorKind kind() const { return kind_; }
 
   // The message followed by each cause, every cause preceded by ": ".
   std::string to_string() const;
@@ -42,7 +47,7 @@ class Error {
  private:
   std::string message_;
   std::vector<std::string> causes_;
-  bool interrupted_ = false;
+  ErrorKind kind_;
 };
 
 template <typename T>

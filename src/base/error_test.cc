@@ -18,6 +18,19 @@ TEST(ErrorTest, PrintsMessageThenEveryCause) {
 TEST(ErrorTest, OsErrorsCarryTheNumberAndNoPath) {
   EXPECT_EQ(Error::from_errno(ENOTDIR).to_string(), "Not a directory (os error 20)");
   EXPECT_EQ(Error::from_errno(ENOTEMPTY).to_string(), "Directory not empty (os error 39)");
+  EXPECT_EQ(Error::from_errno(ENOTDIR).kind(), ErrorKind::kSystem);
+}
+
+// A clause added on the way up never changes what kind of failure it was.
+TEST(ErrorTest, WrappingKeepsTheKind) {
+  EXPECT_EQ(Error("bad").kind(), ErrorKind::kInvalidInput);
+  for (ErrorKind kind : {ErrorKind::kInvalidInput, ErrorKind::kSystem, ErrorKind::kRefused,
+                         ErrorKind::kInterrupted}) {
+    const Error inner("inner", kind);
+    EXPECT_EQ(inner.wrap("outer").kind(), kind);
+    EXPECT_EQ(Error(inner).wrap("outer").wrap("top").kind(), kind);
+  }
+  EXPECT_NE(Error("same", ErrorKind::kSystem), Error("same", ErrorKind::kRefused));
 }
 
 }  // namespace

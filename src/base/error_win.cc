@@ -16,7 +16,7 @@ Error Error::from_system_error(std::uint32_t code) {
     text = win32::narrow(std::wstring_view(buffer, length), windows::LoneSurrogates::kReplace);
   }
   if (buffer != nullptr) LocalFree(buffer);
-  return Error(windows::format_system_error(text, code));
+  return Error(windows::format_system_error(text, code), ErrorKind::kSystem);
 }
 
 }  // namespace kodra

@@ -31,7 +31,9 @@ int write_bytes(int fd, std::string_view bytes, WriteCall call) {
 
 Status write_all(int fd, std::string_view bytes, WriteCall call) {
   const int failure = write_bytes(fd, bytes, call);
-  if (failure == kWroteNothing) return fail("failed to write whole buffer");
+  if (failure == kWroteNothing) {
+    return fail(Error("failed to write whole buffer", ErrorKind::kSystem));
+  }
   if (failure != 0) return fail(Error::from_errno(failure));
   return {};
 }

@@ -57,14 +57,14 @@ Utf8Check check_utf8(std::string_view bytes) {
   return {bytes.size(), std::nullopt, true};
 }
 
-std::optional<std::string> utf8_error(std::string_view bytes) {
+Status validate_utf8(std::string_view bytes) {
   const Utf8Check check = check_utf8(bytes);
-  if (check.valid) return std::nullopt;
+  if (check.valid) return {};
   if (check.error_len) {
-    return "invalid utf-8 sequence of " + std::to_string(*check.error_len) + " bytes from index " +
-           std::to_string(check.valid_up_to);
+    return fail("invalid utf-8 sequence of " + std::to_string(*check.error_len) +
+                " bytes from index " + std::to_string(check.valid_up_to));
   }
-  return "incomplete utf-8 byte sequence from index " + std::to_string(check.valid_up_to);
+  return fail("incomplete utf-8 byte sequence from index " + std::to_string(check.valid_up_to));
 }
 
 std::string utf8_lossy(std::string_view bytes) {

@@ -1,5 +1,5 @@
 // UTF-8 byte strings: validation, decoding one character at a time, lossy repair and
-// encoding. `utf8_error` describes the first invalid sequence the way the standard decoding
+// encoding. `validate_utf8` describes the first invalid sequence the way the standard decoding
 // error reads ("invalid utf-8 sequence of N bytes from index I" / "incomplete utf-8 byte
 // sequence from index I"); `utf8_lossy` replaces each maximal invalid subpart with U+FFFD.
 // All functions are pure and accept any bytes.
@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/error.h"
 
 namespace kodra {
 
@@ -24,8 +26,9 @@ struct Utf8Check {
 
 Utf8Check check_utf8(std::string_view bytes);
 
-// The description of the first invalid sequence, or nothing when `bytes` is valid UTF-8.
-std::optional<std::string> utf8_error(std::string_view bytes);
+// Success when `bytes` is valid UTF-8; otherwise the error that describes the first invalid
+// sequence.
+Status validate_utf8(std::string_view bytes);
 
 // `bytes` with every maximal invalid subpart (and an incomplete sequence at the end)
 // replaced by U+FFFD; valid input comes back unchanged.

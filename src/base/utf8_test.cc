@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "testing/error_testing.h"
+
 namespace kodra {
 namespace {
 
 struct Utf8Case {
   std::string bytes;
-  std::optional<std::string> error;
+  std::string error;  // "success" for valid UTF-8
   std::string lossy;
 };
 
@@ -18,12 +20,11 @@ const std::string kReplacement = "\xEF\xBF\xBD";
 
 TEST(Utf8Test, ErrorAndLossyAgreeOnMaximalSubparts) {
   const Utf8Case cases[] = {
-      {"", std::nullopt, ""},
-      {"plain ascii", std::nullopt, "plain ascii"},
-      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", std::nullopt,
-       "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-      {"\xF4\x8F\xBF\xBF", std::nullopt, "\xF4\x8F\xBF\xBF"},  // U+10FFFF
-      {"\xED\x9F\xBF", std::nullopt, "\xED\x9F\xBF"},          // U+D7FF, just below surrogates
+      {"", "success", ""},
+      {"plain ascii", "success", "plain ascii"},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "success", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"\xF4\x8F\xBF\xBF", "success", "\xF4\x8F\xBF\xBF"},  // U+10FFFF
+      {"\xED\x9F\xBF", "success", "\xED\x9F\xBF"},          // U+D7FF, just below surrogates
       // Lone continuation byte and bytes that never start a sequence.
       {"ab\x80", "invalid utf-8 sequence of 1 bytes from index 2", "ab" + kReplacement},
       {"\xFF", "invalid utf-8 sequence of 1 bytes from index 0", kReplacement},
@@ -63,7 +64,7 @@ TEST(Utf8Test, ErrorAndLossyAgreeOnMaximalSubparts) {
   };
   for (const Utf8Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.bytes));
-    EXPECT_EQ(utf8_error(c.bytes), c.error);
+    EXPECT_EQ(testing::error_of(validate_utf8(c.bytes)), c.error);
     EXPECT_EQ(utf8_lossy(c.bytes), c.lossy);
   }
 }

@@ -362,7 +362,7 @@ TEST(MissingDependenciesTest, EveryProjectThatCanBeMadeGetsTheRowsOfItsManagerAn
   std::size_t projects = 0;
   for (PackageManager manager : PackageManager::all()) {
     for (Template ui_template : Template::all()) {
-      if (check_compatibility(ui_template, manager)) continue;
+      if (!require_compatible(ui_template, manager)) continue;
       ++projects;
       auto js = javascript.find(manager);
       auto own = native.find({manager, ui_template});

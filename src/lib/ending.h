@@ -1,5 +1,6 @@
 // How a run that does not return to JavaScript ends: what it prints on each stream and
-// the process's exit status. Every way out of `run` except success is one of these.
+// the process's exit status. Every way out of `run` except success is one of these, and
+// every error becomes one only here, at the top of the run.
 #pragma once
 
 #include <string>
@@ -15,7 +16,9 @@ struct Ending {
   // Ctrl-C: the interrupt handler is ending the process; print nothing, wait for it.
   bool interrupted = false;
 
-  // The error line: bold red "error", reset, ": " and the error with its causes.
+  // By the error's kind: an interrupt ends quietly with status 0 (the handler is ending the
+  // process); a refusal is its message after a red cross; anything else is the error line,
+  // bold red "error", reset, ": " and the error with its causes.
   static Ending from(const Error& error);
 };
 

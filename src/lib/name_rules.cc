@@ -62,29 +62,28 @@ std::string derive_package_name(std::string_view project_name) {
   return name;
 }
 
-std::optional<std::string> unwritable_character(std::string_view what, std::string_view value) {
+Status writable_text(std::string_view what, std::string_view value) {
   // Every character looked for is ASCII, and no byte of a multi-byte UTF-8 sequence is.
   const auto found = std::find_if(value.begin(), value.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f;
   });
-  if (found == value.end()) return std::nullopt;
+  if (found == value.end()) return {};
   std::string message(what);
-  if (*found == '"') return message + " should not include a double quote (\")";
-  if (*found == '\\') return message + " should not include a backslash (\\)";
+  if (*found == '"') return fail(message + " should not include a double quote (\")");
+  if (*found == '\\') return fail(message + " should not include a backslash (\\)");
   static constexpr char kHex[] = "0123456789ABCDEF";
   const auto byte = static_cast<unsigned char>(*found);
-  return message + " should not include a control character (U+00" + kHex[byte >> 4] +
-         kHex[byte & 0xf] + ")";
+  return fail(message + " should not include a control character (U+00" + kHex[byte >> 4] +
+              kHex[byte & 0xf] + ")");
 }
 
-std::optional<std::string> unwritable_project_name(std::string_view what, std::string_view value,
-                                                   HostSystem system) {
-  if (system != HostSystem::kWindows) return unwritable_character(what, value);
+Status writable_project_name(std::string_view what, std::string_view value, HostSystem system) {
+  if (system != HostSystem::kWindows) return writable_text(what, value);
   std::string as_path(value);
   std::replace(as_path.begin(), as_path.end(), '\\', '/');
-  if (std::optional<std::string> refused = unwritable_character(what, as_path)) return refused;
-  return windows::unholdable_path(what, value);
+  if (Status writable = writable_text(what, as_path); !writable) return writable;
+  return windows::holdable_path(what, value);
 }
 
 std::string default_identifier(std::string_view package_name) {

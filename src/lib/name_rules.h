@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "base/host_system.h"
 
 namespace kodra {
@@ -30,15 +31,15 @@ std::string default_identifier(std::string_view package_name);
 
 // The names end up inside JSON and TOML strings, a C# source and the closing `cd` line, none
 // of which can hold a double quote, a backslash or a control character (U+0000 to U+001F and
-// U+007F) as they stand. The message for the first such character in `value`, which names
-// the value as `what` ("Project name"), or nothing when `value` can be written as it is.
-std::optional<std::string> unwritable_character(std::string_view what, std::string_view value);
+// U+007F) as they stand. Success when `value` can be written as it is; otherwise the error
+// for the first such character, which names the value as `what` ("Project name").
+Status writable_text(std::string_view what, std::string_view value);
 
 // The same for the project name, which is also the path of the target directory and is
 // written into no file as it stands (only names derived from its components are). On
 // Windows a "\" in it separates components, as "/" does everywhere, and is no character to
 // refuse; what Windows cannot hold in a path is refused there (lib/windows_names.h).
-std::optional<std::string> unwritable_project_name(std::string_view what, std::string_view value,
-                                                   HostSystem system = host_system());
+Status writable_project_name(std::string_view what, std::string_view value,
+                             HostSystem system = host_system());
 
 }  // namespace kodra

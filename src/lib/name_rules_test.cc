@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/windows_names.h"
+#include "testing/error_testing.h"
 
 namespace kodra {
 namespace {
@@ -96,17 +97,17 @@ TEST(NameRulesTest, DerivedNameIsNotAlwaysValid) {
 TEST(NameRulesTest, UnwritableCharacters) {
   struct Case {
     std::string value;
-    std::optional<std::string> message;
+    std::string message;  // "success" when the value passes
   };
   const Case cases[] = {
-      {"", std::nullopt},
-      {"my app", std::nullopt},
-      {"My App!", std::nullopt},
-      {"a/b/c", std::nullopt},
-      {"\u00dcn\u00efcode \u2603", std::nullopt},
-      {"it's", std::nullopt},
-      {"\u0085\u009b", std::nullopt},  // C1 controls stay: JSON and TOML hold them as they are
-      {"\x7e", std::nullopt},
+      {"", "success"},
+      {"my app", "success"},
+      {"My App!", "success"},
+      {"a/b/c", "success"},
+      {"\u00dcn\u00efcode \u2603", "success"},
+      {"it's", "success"},
+      {"\u0085\u009b", "success"},  // C1 controls stay: JSON and TOML hold them as they are
+      {"\x7e", "success"},
       {"say\"hi", "Name should not include a double quote (\")"},
       {"C:\\Projects", "Name should not include a backslash (\\)"},
       {"tab\tname", "Name should not include a control character (U+0009)"},
@@ -119,7 +120,7 @@ TEST(NameRulesTest, UnwritableCharacters) {
       {"a\\b\"c", "Name should not include a backslash (\\)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(unwritable_character("Name", c.value), c.message)
+    EXPECT_EQ(testing::error_of(writable_text("Name", c.value)), c.message)
         << ::testing::PrintToString(c.value);
   }
 }
@@ -130,27 +131,30 @@ TEST(NameRulesTest, UnwritableCharacters) {
 TEST(NameRulesTest, AProjectNameFollowsTheRulesOfItsSystem) {
   struct Case {
     std::string value;
-    std::optional<std::string> on_linux, on_windows;
+    std::string on_linux, on_windows;  // "success" when the value passes
   };
   const std::string backslash = "Name should not include a backslash (\\)";
   const std::string quote = "Name should not include a double quote (\")";
   const Case cases[] = {
-      {"my app", std::nullopt, std::nullopt},
-      {"C:\\Projects\\app", backslash, std::nullopt},
-      {"..\\up", backslash, std::nullopt},
+      {"my app", "success", "success"},
+      {"C:\\Projects\\app", backslash, "success"},
+      {"..\\up", backslash, "success"},
       {"a\\b\"c", backslash, quote},
       {"a\\\tb", backslash, "Name should not include a control character (U+0009)"},
-      {"con", std::nullopt, windows::unholdable_path("Name", "con")},
-      {"apps/LPT1.txt", std::nullopt, windows::unholdable_path("Name", "LPT1.txt")},
-      {"ab:c", std::nullopt, windows::unholdable_path("Name", "ab:c")},
-      {"a*b", std::nullopt, windows::unholdable_path("Name", "a*b")},
-      {"app.", std::nullopt, windows::unholdable_path("Name", "app.")},
-      {"C:app", std::nullopt, windows::unholdable_path("Name", "C:app")},
+      {"con", "success", testing::error_of(windows::holdable_path("Name", "con"))},
+      {"apps/LPT1.txt", "success", testing::error_of(windows::holdable_path("Name", "LPT1.txt"))},
+      {"ab:c", "success", testing::error_of(windows::holdable_path("Name", "ab:c"))},
+      {"a*b", "success", testing::error_of(windows::holdable_path("Name", "a*b"))},
+      {"app.", "success", testing::error_of(windows::holdable_path("Name", "app."))},
+      {"C:app", "success", testing::error_of(windows::holdable_path("Name", "C:app"))},
       {"nul\"x", quote, quote},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(unwritable_project_name("Name", c.value, HostSystem::kLinux), c.on_linux) << c.value;
-    EXPECT_EQ(unwritable_project_name("Name", c.value, HostSystem::kWindows), c.on_windows)
+    EXPECT_EQ(testing::error_of(writable_project_name("Name", c.value, HostSystem::kLinux)),
+              c.on_linux)
+        << c.value;
+    EXPECT_EQ(testing::error_of(writable_project_name("Name", c.value, HostSystem::kWindows)),
+              c.on_windows)
         << c.value;
   }
 }

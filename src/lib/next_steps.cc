@@ -1,12 +1,18 @@
 #include "lib/next_steps.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "base/directory.h"
 #include "base/palette.h"
 #include "base/paths.h"
-#include "lib/windows_cd_argument.h"
 #include "deps/dependency.h"
 #include "deps/report.h"
+#include "lib/posix_cd_argument.h"
+#include "lib/target_dir.h"
+#include "lib/windows_cd_argument.h"
 
 namespace kodra {
 namespace {
@@ -15,10 +21,21 @@ namespace {
 std::string cd_argument(const std::string& name, HostSystem system) {
   // cmd and PowerShell quote and split differently; one form serves both.
   if (system == HostSystem::kWindows) return windows::cd_argument(name);
-  // Only a space needs quoting for the usual shells' word splitting; the name is shown as
-  // the user typed it.
-  if (name.find(' ') == std::string::npos) return name;
-  return '"' + name + '"';
+  return posix::cd_argument(name);
+}
+
+// The way into the project from `cwd`: the project name as the user gave it, unless a ".." in
+// it climbs out of a directory that was never made, where `cd` would find nothing; then the
+// directory the project landed in. Nothing when that is the working directory itself.
+std::optional<std::string> way_in(const Project& project, std::string_view cwd, HostSystem system) {
+  std::string way = project.project_name;
+  const std::vector<std::string_view> parts = named_components(way, system);
+  if (std::find(parts.begin(), parts.end(), "..") != parts.end()) way = landing_directory(way);
+  const std::string target = join_path(cwd, way, system);
+  if (same_path(target, cwd, system) || same_directory(target, std::string(cwd))) {
+    return std::nullopt;
+  }
+  return way;
 }
 
 }  // namespace
@@ -39,8 +56,8 @@ void print_next_steps(const Project& project, std::string_view cwd, const Sink& 
     text += " To get started run:\n";
   }
 
-  if (!same_path(project.target_dir, cwd, system)) {
-    text += "  cd " + cd_argument(project.project_name, system) + "\n";
+  if (std::optional<std::string> way = way_in(project, cwd, system)) {
+    text += "  cd " + cd_argument(*way, system) + "\n";
   }
   if (std::optional<std::string_view> install = project.manager.install_command()) {
     text += "  ";

@@ -55,8 +55,10 @@ TEST(PrintNextStepsTest, NothingMissing) {
        "  deno install\n  deno task kodra dev\n\n"},
       {project("/srv/apps/demo", PackageManager::kYarn, Template::kVue, FrameworkVersion::kV1),
        "  cd /srv/apps/demo\n  yarn\n  yarn kodra dev\n\n"},
-      {project("tab\there$", PackageManager::kNpm, Template::kVue, FrameworkVersion::kV1),
-       "  cd tab\there$\n  npm install\n  npm run kodra dev\n\n"},
+      {project("it's $5", PackageManager::kNpm, Template::kVue, FrameworkVersion::kV1),
+       "  cd 'it'\\''s $5'\n  npm install\n  npm run kodra dev\n\n"},
+      {project("new/..", PackageManager::kNpm, Template::kVue, FrameworkVersion::kV1),
+       "  npm install\n  npm run kodra dev\n\n"},
       {project("apps/x", PackageManager::kDotnet, Template::kBlazor, FrameworkVersion::kV2),
        "  cd apps/x\n" + version2_commands("cargo")},
   };

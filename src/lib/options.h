@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "base/error.h"
+#include "package_version.h"  // generated from package.json
 #include "package_manager/package_manager.h"
 #include "template/framework_version.h"
 #include "template/template.h"
 
 namespace kodra {
 
-inline constexpr std::string_view kVersion = "4.5.9";
+inline constexpr std::string_view kVersion = KODRA_PACKAGE_VERSION;
 inline constexpr std::string_view kDefaultBinName = "create-kodra-app";
 
 struct CommandLineOptions {

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/json_testing.h"
+#include "testing/scratch_dir_testing.h"
+
 namespace kodra {
 namespace {
+
+// The version as the package states it: the build takes it from there too, and this
+// reads it independently of how the build does.
+std::string package_version() {
+  const std::string path = std::string(KODRA_SOURCE_DIR) + "/package.json";
+  return testing::json_or_fail(testing::read_file(path), path).string_at("version");
+}
 
 const std::string kG = "\x1b[32m";
 const std::string kY = "\x1b[33m";
@@ -74,7 +84,7 @@ TEST(OptionsTest, HelpAndVersionWinOverEverything) {
     auto parsed = parse_options(c.args, "x");
     ASSERT_TRUE(parsed.has_value());
     ASSERT_TRUE(std::holds_alternative<Printout>(*parsed));
-    EXPECT_EQ(std::get<Printout>(*parsed).text, c.help ? help_text("x") : "4.5.9\n");
+    EXPECT_EQ(std::get<Printout>(*parsed).text, c.help ? help_text("x") : package_version() + "\n");
   }
 }
 
@@ -129,7 +139,7 @@ TEST(OptionsTest, HelpTextByteForByte) {
   }
   for (std::string bin : {"create-kodra-app", "pnpm create kodra-app", ""}) {
     const std::string expected =
-        "\n" + kG + bin + kR + " 4.5.9\n" +
+        "\n" + kG + bin + kR + " " + package_version() + "\n" +
         "Rapidly scaffold out a new kodra app project.\n"
         "\n" +
         kY + "USAGE:" + kR + "\n" + "  " + bin + " [OPTIONS] [PROJECTNAME]\n" + "\n" + kY +

@@ -15,8 +15,8 @@ namespace kodra {
 
 class Prompter {
  public:
-  // The rejection message for a value, or nothing when the value is accepted.
-  using Validator = std::function<std::optional<std::string>(std::string_view)>;
+  // Success for an accepted value; otherwise the error that says why it is not.
+  using Validator = std::function<Status(std::string_view)>;
 
   virtual ~Prompter() = default;
   // The typed text trimmed at both ends, or `default_value` for an empty line; `validator`

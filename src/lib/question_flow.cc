@@ -11,29 +11,23 @@
 namespace kodra {
 namespace {
 
-using Flow = std::unexpected<Ending>;
-
 constexpr std::string_view kProjectName = "Project name";
 constexpr std::string_view kIdentifier = "Identifier";
 
-Flow ending(const Error& error) { return Flow(Ending::from(error)); }
-
 // What the project's files cannot hold; the project name is also the target's path.
-std::optional<std::string> refusal(std::string_view what, std::string_view value) {
-  if (what == kProjectName) return unwritable_project_name(what, value);
-  return unwritable_character(what, value);
+Status writable_value(std::string_view what, std::string_view value) {
+  if (what == kProjectName) return writable_project_name(what, value);
+  return writable_text(what, value);
 }
 
 // A validator, and the check of a value given on the command line, that refuse what the
 // project's files cannot hold.
 Prompter::Validator writable(std::string_view what) {
-  return [what](std::string_view text) { return refusal(what, text); };
+  return [what](std::string_view text) { return writable_value(what, text); };
 }
 
 Result<std::string> checked(std::string_view what, std::string value) {
-  if (std::optional<std::string> refused = refusal(what, value)) {
-    return fail(std::move(*refused));
-  }
+  if (Status writable = writable_value(what, value); !writable) return fail(writable.error());
   return value;
 }
 
@@ -54,11 +48,10 @@ Result<std::string> package_name(const std::string& project_name, bool yes, Prom
     if (!is_valid_package_name(suggestion)) return fail(std::string(kPackageNameRejection));
     return suggestion;
   }
-  return prompter.text("Package name", suggestion,
-                       [](std::string_view text) -> std::optional<std::string> {
-                         if (is_valid_package_name(text)) return std::nullopt;
-                         return std::string(kPackageNameRejection);
-                       });
+  return prompter.text("Package name", suggestion, [](std::string_view text) -> Status {
+    if (is_valid_package_name(text)) return {};
+    return fail(std::string(kPackageNameRejection));
+  });
 }
 
 Result<std::string> identifier(const CommandLineOptions& options, const std::string& package,
@@ -71,22 +64,21 @@ Result<std::string> identifier(const CommandLineOptions& options, const std::str
 
 // A non-empty target is used only with --force or a "yes", which is what allows emptying
 // the directory examined here.
-std::expected<ExaminedTarget, Ending> existing_target(const std::string& target_dir,
-                                                      const CommandLineOptions& options,
-                                                      const FlowContext& context) {
+Result<ExaminedTarget> existing_target(const std::string& target_dir,
+                                       const CommandLineOptions& options,
+                                       const FlowContext& context) {
   Result<ExaminedTarget> examined = examine_target(target_dir);
-  if (!examined) return ending(examined.error());
+  if (!examined) return fail(std::move(examined.error()));
   // Only entries seen here can be agreed to: what fills an empty directory later is not.
   if (examined->state != TargetState::kNonEmpty) return std::move(*examined);
   examined->may_empty = options.force;
   if (options.force) return std::move(*examined);
-  Ending cancelled{.status = 1, .err = std::string(kDirectoryNotEmptyCancelled)};
-  if (options.yes) return Flow(std::move(cancelled));
+  if (options.yes) return fail(directory_not_empty());
   Result<bool> overwrite =
       context.prompter.confirm(overwrite_label(target_dir, context.cwd) +
                                " directory is not empty, do you want to overwrite?");
-  if (!overwrite) return ending(overwrite.error());
-  if (!*overwrite) return Flow(std::move(cancelled));
+  if (!overwrite) return fail(std::move(overwrite.error()));
+  if (!*overwrite) return fail(directory_not_empty());
   examined->may_empty = true;
   return std::move(*examined);
 }
@@ -162,47 +154,44 @@ Result<Template> ui_template(const CommandLineOptions& options, PackageManager m
 
 }  // namespace
 
-std::expected<SettledProject, Ending> settle_project(const CommandLineOptions& options,
-                                                     const FlowContext& context) {
+Result<SettledProject> settle_project(const CommandLineOptions& options,
+                                      const FlowContext& context) {
   Project project;
   project.framework_version = options.framework_version;
 
   // 1. The project name, and the target directory it names below the current one.
   Result<std::string> name = project_name(options, context.prompter);
-  if (!name) return ending(name.error());
+  if (!name) return fail(std::move(name.error()));
   project.project_name = std::move(*name);
   project.target_dir = join_path(context.cwd, project.project_name);
 
   // 2. The package name.
   Result<std::string> package = package_name(project.project_name, options.yes, context.prompter);
-  if (!package) return ending(package.error());
+  if (!package) return fail(std::move(package.error()));
   project.package_name = std::move(*package);
 
   // 3. The identifier.
   Result<std::string> id = identifier(options, project.package_name, context.prompter);
-  if (!id) return ending(id.error());
+  if (!id) return fail(std::move(id.error()));
   project.identifier = std::move(*id);
 
   // 4. What the target directory holds, and whether it may be emptied.
-  std::expected<ExaminedTarget, Ending> target =
-      existing_target(project.target_dir, options, context);
-  if (!target) return Flow(std::move(target.error()));
+  Result<ExaminedTarget> target = existing_target(project.target_dir, options, context);
+  if (!target) return fail(std::move(target.error()));
 
   // 5. The language family and the package manager.
   Result<PackageManager> manager = package_manager(options, context);
-  if (!manager) return ending(manager.error());
+  if (!manager) return fail(std::move(manager.error()));
   project.manager = *manager;
 
   // 6. The template and its flavor.
   Result<Template> chosen = ui_template(options, project.manager, context.prompter);
-  if (!chosen) return ending(chosen.error());
+  if (!chosen) return fail(std::move(chosen.error()));
   project.ui_template = *chosen;
 
   // 7. Whether the manager can generate the template at all.
-  if (std::optional<std::string> message =
-          check_compatibility(project.ui_template, project.manager)) {
-    return Flow(Ending{.status = 1, .err = std::move(*message)});
-  }
+  Status compatible = require_compatible(project.ui_template, project.manager);
+  if (!compatible) return fail(std::move(compatible.error()));
   return SettledProject{std::move(project), std::move(*target)};
 }
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/ending.h"
+#include "base/error.h"
 #include "lib/options.h"
 #include "lib/prompter.h"
 #include "lib/target_dir.h"
@@ -30,9 +30,9 @@ struct SettledProject {
   ExaminedTarget target;
 };
 
-// The settled project, or how the run ends: an error, the refused overwrite, or the
-// incompatible template and manager.
-std::expected<SettledProject, Ending> settle_project(const CommandLineOptions& options,
-                                                     const FlowContext& context);
+// The settled project, or why the run ends: an error (the incompatible template and manager
+// among them), the refused overwrite (kRefused) or Ctrl-C at a question (kInterrupted).
+Result<SettledProject> settle_project(const CommandLineOptions& options,
+                                      const FlowContext& context);
 
 }  // namespace kodra

@@ -6,6 +6,7 @@
 #include <deque>
 #include <fstream>
 
+#include "lib/ending.h"
 #include "lib/target_dir.h"
 #include "testing/render_testing.h"
 
@@ -25,9 +26,9 @@ class ScriptedPrompter final : public Prompter {
       std::string answer = next();
       if (answer.empty()) answer = default_value;
       if (!validator) return answer;
-      std::optional<std::string> rejection = validator(answer);
-      if (!rejection) return answer;
-      asked.push_back("rejected:" + *rejection);
+      Status accepted = validator(answer);
+      if (accepted) return answer;
+      asked.push_back("rejected:" + accepted.error().to_string());
     }
   }
 
@@ -98,7 +99,7 @@ std::string run_flow(const FlowCase& c, const std::string& cwd, std::vector<std:
   ScriptedPrompter prompter(c.answers);
   auto settled = settle_project(options_of(c.args), FlowContext{cwd, c.detected, prompter});
   *asked = prompter.asked;
-  if (!settled) return settled.error().err;
+  if (!settled) return Ending::from(settled.error()).err;
   EXPECT_EQ(settled->project.target_dir, cwd + "/" + settled->project.project_name);
   return summary(settled->project);
 }
@@ -314,7 +315,8 @@ TEST(QuestionFlowTest, SettlesEveryAnswer) {
 
 TEST(QuestionFlowTest, ExistingTargetDirectory) {
   testing::ScratchDir cwd;
-  const std::string cancelled(kDirectoryNotEmptyCancelled);
+  const std::string cancelled =
+      "\x1b[1m\x1b[31m✘\x1b[0m Directory is not empty, Operation Cancelled\n";
   ASSERT_EQ(mkdir((cwd.path() + "/empty").c_str(), 0777), 0);
   ASSERT_EQ(mkdir((cwd.path() + "/full").c_str(), 0777), 0);
   std::ofstream(cwd.path() + "/full/keep.txt") << "x";

@@ -57,7 +57,7 @@ std::vector<std::pair<Target, const char*>> targets() {
   for (Template t : Template::all()) {
     for (PackageManager m :
          {PackageManager::kCargo, PackageManager::kPnpm, PackageManager::kDotnet}) {
-      if (check_compatibility(t, m)) continue;
+      if (!require_compatible(t, m)) continue;
       for (const char* version : {"1", "2"}) out.push_back({{t, m}, version});
     }
   }
@@ -117,7 +117,7 @@ std::unique_ptr<NameRun> run_name(const Target& target, const char* version,
   auto settled = settle_project(std::get<CommandLineOptions>(*parsed),
                                 FlowContext{out->cwd.path(), std::nullopt, prompter});
   if (!settled) {
-    out->refusal = settled.error().err;
+    out->refusal = Ending::from(settled.error()).err;
     return out;
   }
   out->project = settled->project;

@@ -1,6 +1,5 @@
 #include "lib/run.h"
 
-#include <expected>
 #include <variant>
 
 #include "base/directory.h"
@@ -17,49 +16,43 @@
 namespace kodra {
 namespace {
 
-using Outcome = std::expected<void, Ending>;
-
-// Parse, settle, prepare, render, tell what comes next: the whole run up to its ending.
-Outcome create_project(std::vector<std::string> args, std::string_view bin_name,
-                       std::optional<PackageManager> detected) {
-  auto parsed = parse_options(std::move(args), bin_name);
-  if (!parsed) return std::unexpected(Ending::from(parsed.error()));
-  if (auto* printout = std::get_if<Printout>(&*parsed)) {
-    return std::unexpected(Ending{.status = 0, .out = std::move(printout->text)});
+// A name with a NUL byte would be cut short at the file system and name another file.
+Status refuse_nul_bytes(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg.find('\0') != std::string::npos) return fail("an argument contains a NUL byte");
   }
-  const CommandLineOptions& options = std::get<CommandLineOptions>(*parsed);
-
-  Result<std::string> cwd = current_directory();
-  if (!cwd) return std::unexpected(Ending::from(cwd.error()));
-
-  std::unique_ptr<Prompter> prompter = terminal_prompter();
-  auto settled = settle_project(options, FlowContext{*cwd, detected, *prompter});
-  if (!settled) return std::unexpected(std::move(settled.error()));
-  const Project& project = settled->project;
-
-  {
-    Result<std::optional<Directory>> prepared = prepare_target(settled->target);
-    if (!prepared) return std::unexpected(Ending::from(prepared.error()));
-    // Entries appeared where nothing was to be emptied: the same refusal as for a directory
-    // found full under --yes.
-    if (!*prepared) {
-      return std::unexpected(Ending{.status = 1, .err = std::string(kDirectoryNotEmptyCancelled)});
-    }
-    Status rendered = render_project(project, **prepared);
-    if (!rendered) return std::unexpected(Ending::from(rendered.error()));
-  }
-  SystemProbeRunner runner = SystemProbeRunner::from_environment();
-  print_next_steps(project, *cwd, stdout_sink(), runner);
   return {};
 }
 
-// A name with a NUL byte would be cut short at the file system and name another file.
-std::optional<Ending> refuse_nul_bytes(const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
-    if (arg.find('\0') != std::string::npos) {
-      return Ending::from(Error("an argument contains a NUL byte"));
-    }
+// Parse, settle, prepare, render, tell what comes next: the whole run up to its ending. The
+// text to print when the options ask for help or the version, nothing after a project was
+// written, or the error that ends the run.
+Result<std::optional<std::string>> create_project(std::vector<std::string> args,
+                                                  std::string_view bin_name,
+                                                  std::optional<PackageManager> detected) {
+  if (Status refused = refuse_nul_bytes(args); !refused) return fail(std::move(refused.error()));
+  auto parsed = parse_options(std::move(args), bin_name);
+  if (!parsed) return fail(std::move(parsed.error()));
+  if (auto* printout = std::get_if<Printout>(&*parsed)) return std::move(printout->text);
+  const CommandLineOptions& options = std::get<CommandLineOptions>(*parsed);
+
+  Result<std::string> cwd = current_directory();
+  if (!cwd) return fail(std::move(cwd.error()));
+
+  std::unique_ptr<Prompter> prompter = terminal_prompter();
+  Result<SettledProject> settled = settle_project(options, FlowContext{*cwd, detected, *prompter});
+  if (!settled) return fail(std::move(settled.error()));
+  const Project& project = settled->project;
+
+  {
+    Result<Directory> prepared =
+        prepare_target(settled->target, [] { write_stderr(kWaitingForAnotherRun); });
+    if (!prepared) return fail(std::move(prepared.error()));
+    Status rendered = render_project(project, *prepared);
+    if (!rendered) return fail(std::move(rendered.error()));
   }
+  SystemProbeRunner runner = SystemProbeRunner::from_environment();
+  print_next_steps(project, *cwd, stdout_sink(), runner);
   return std::nullopt;
 }
 
@@ -86,15 +79,15 @@ void finish(const Ending& ending) {
 void run(std::vector<std::string> args, std::optional<std::string> bin_name,
          std::optional<std::string> detected_manager) {
   install_interrupt_handler();
-  if (std::optional<Ending> refused = refuse_nul_bytes(args)) finish(*refused);
   std::optional<PackageManager> detected;
   if (detected_manager) {
     // A name that is no manager is as good as none.
     if (auto manager = PackageManager::parse(*detected_manager)) detected = *manager;
   }
-  Outcome outcome = create_project(
+  Result<std::optional<std::string>> outcome = create_project(
       std::move(args), bin_name ? std::string_view(*bin_name) : kDefaultBinName, detected);
-  if (!outcome) finish(outcome.error());
+  if (!outcome) finish(Ending::from(outcome.error()));
+  if (*outcome) finish(Ending{.status = 0, .out = std::move(**outcome)});
   if (stdout_failure()) end_with(0);
   restore_output_modes();
 }

@@ -9,7 +9,7 @@ namespace kodra {
 
 namespace {
 
-Status clear_open_directory(Directory& dir) {
+Status clear_entries(Directory& dir) {
   while (true) {
     Result<std::optional<DirEntry>> next = dir.next();
     if (!next) return fail(std::move(next.error()));
@@ -36,7 +36,7 @@ Status clear_open_directory(Directory& dir) {
       Result<bool> mounted = (*child)->is_mount_below(dir);
       if (!mounted) return fail(std::move(mounted.error()));
       if (*mounted) return fail(mount_point_error());
-      Status cleared = clear_open_directory(**child);
+      Status cleared = clear_entries(**child);
       if (!cleared) return cleared;
       child->reset();
       Status removed = dir.remove_directory(entry.name);
@@ -48,9 +48,15 @@ Status clear_open_directory(Directory& dir) {
   }
 }
 
-// The directory that writing into `target_dir` ends up in once its missing directories are
-// made. A ".." after a directory that does not exist yet climbs back out of the one that
-// will be made for it, so "new/.." lands in an existing directory that must be examined.
+// Empties `dir`, the first directory of the walk, and waits until what was removed has gone:
+// an entry that another program holds open may linger on Windows.
+Status clear_open_directory(Directory& dir) {
+  if (Status cleared = clear_entries(dir); !cleared) return cleared;
+  return dir.wait_for_removals();
+}
+
+}  // namespace
+
 std::string landing_directory(const std::string& target_dir) {
   const std::string_view root = path_root(target_dir);
   std::string where(root);
@@ -67,8 +73,6 @@ std::string landing_directory(const std::string& target_dir) {
   }
   return where.empty() ? "." : where;
 }
-
-}  // namespace
 
 Result<ExaminedTarget> examine_target(const std::string& target_dir) {
   ExaminedTarget examined{.target_dir = target_dir, .landing = target_dir};
@@ -87,7 +91,7 @@ Result<ExaminedTarget> examine_target(const std::string& target_dir) {
   return examined;
 }
 
-Result<std::optional<Directory>> prepare_target(ExaminedTarget& target) {
+Result<Directory> prepare_target(ExaminedTarget& target, const std::function<void()>& waiting) {
   if (!target.directory) {
     Status made = create_directories(target.target_dir);
     if (!made) return fail(std::move(made.error()));
@@ -99,19 +103,19 @@ Result<std::optional<Directory>> prepare_target(ExaminedTarget& target) {
   Directory& dir = *target.directory;
   // Another run preparing the same directory waits here until it has written its project,
   // and then finds that project in the way.
-  if (Status locked = dir.lock_exclusive(); !locked) return fail(std::move(locked.error()));
+  if (Status locked = dir.lock_exclusive(waiting); !locked) return fail(std::move(locked.error()));
   dir.rewind();
   Result<std::optional<DirEntry>> first = dir.next();
   if (!first) return fail(std::move(first.error()));
   if (*first) {
-    if (!target.may_empty) return std::optional<Directory>();
+    if (!target.may_empty) return fail(directory_not_empty());
     dir.rewind();
     if (Status cleared = clear_open_directory(dir); !cleared)
       return fail(std::move(cleared.error()));
   }
   Directory ready = std::move(dir);
   target.directory.reset();
-  return std::optional<Directory>(std::move(ready));
+  return ready;
 }
 
 Status clear_directory(const std::string& dir) {

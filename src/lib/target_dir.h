@@ -7,6 +7,7 @@
 // the directory nor enters another mount.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,16 @@
 
 namespace kodra {
 
-inline constexpr std::string_view kDirectoryNotEmptyCancelled =
-    "\x1b[1m\x1b[31m✘\x1b[0m Directory is not empty, Operation Cancelled\n";
+// The refusal to write into a directory that holds entries nobody agreed to have emptied:
+// --yes without --force, a "no" to the overwrite question, or entries that appeared after
+// the check.
+inline Error directory_not_empty() {
+  return Error("Directory is not empty, Operation Cancelled", ErrorKind::kRefused);
+}
+
+// Shown while another run holds the target's lock, until it lets go.
+inline constexpr std::string_view kWaitingForAnotherRun =
+    "Another run is writing into this directory; waiting for it to finish\xE2\x80\xA6\n";
 
 enum class TargetState { kAbsent, kEmpty, kNonEmpty };
 
@@ -41,17 +50,26 @@ Result<ExaminedTarget> examine_target(const std::string& target_dir);
 // Makes the examined directory ready and gives it back, locked against another run, to be
 // written into: an absent one is created with its parents (without following a link in its
 // own place) and opened, and one that holds entries is emptied with clear_directory's
-// rules when `may_empty` is set. Empty (not an error, and nothing deleted) when it holds
-// entries that nobody agreed to have emptied: it was found empty or absent, and something
-// has appeared there since.
-Result<std::optional<Directory>> prepare_target(ExaminedTarget& target);
+// rules when `may_empty` is set. Fails with directory_not_empty(), nothing deleted, when it
+// holds entries that nobody agreed to have emptied: it was found empty or absent, and
+// something has appeared there since. While another run holds the lock, `waiting` is called
+// once.
+Result<Directory> prepare_target(ExaminedTarget& target, const std::function<void()>& waiting = {});
 
 // Empties `dir` entry by entry in listing order: directories named ".git" stay with their
 // content, other directories are emptied and removed, everything else (links included) is
 // unlinked. A directory that is the root of another mount is neither entered nor removed:
 // it fails with "Device or resource busy (os error 16)". Stops at the first failure, a
 // failed listing or status query included, and returns it; what was removed stays removed.
+// Returns once what was removed has gone, or fails naming what another program keeps from
+// going (Directory::wait_for_removals).
 Status clear_directory(const std::string& dir);
+
+// The directory that writing into `target_dir` ends up in once its missing directories are
+// made. A ".." after a directory that does not exist yet climbs back out of the one that
+// will be made for it, so "new/.." lands in an existing directory that must be examined.
+// Relative paths stay relative ("." when nothing is left).
+std::string landing_directory(const std::string& target_dir);
 
 // The name the overwrite question starts with: "Current" for the current directory,
 // otherwise the last component of `target_dir`.

@@ -10,13 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
+#include "lib/ending.h"
 #include "testing/error_testing.h"
 #include "testing/scratch_dir_testing.h"
 #include "testing/unprivileged_testing.h"
@@ -25,6 +29,7 @@ namespace kodra {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 // A fresh directory per test, removed with everything in it afterwards.
 class TargetDirTest : public ::testing::Test {
@@ -218,9 +223,9 @@ std::string prepared(const std::string& target, bool may_empty,
   Result<ExaminedTarget> examined = examine_target(target);
   if (!examined) return "examine: " + examined.error().to_string();
   examined->may_empty = may_empty;
-  Result<std::optional<Directory>> result = prepare_target(*examined);
+  Result<Directory> result = prepare_target(*examined);
+  if (!result && result.error().kind() == ErrorKind::kRefused) return "refused";
   if (!result) return result.error().to_string();
-  if (!*result) return "refused";
   if (ready != nullptr) *ready = std::move(*result);
   return "ready";
 }
@@ -266,9 +271,9 @@ TEST_F(TargetDirTest, PrepareRefusesEntriesThatAppearedAfterTheCheck) {
     Result<ExaminedTarget> examined = examine_target(target);
     ASSERT_TRUE(examined);
     file(appeared, "mine");
-    Result<std::optional<Directory>> result = prepare_target(*examined);
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(*result);
+    Result<Directory> result = prepare_target(*examined);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), directory_not_empty());
     std::ifstream kept(path(appeared));
     std::string content;
     kept >> content;
@@ -276,6 +281,44 @@ TEST_F(TargetDirTest, PrepareRefusesEntriesThatAppearedAfterTheCheck) {
     fs::remove_all(target);
     dir("empty");
   }
+}
+
+// Another run holding the directory: the waiting is said once, and nothing is emptied
+// until that run lets go. Without a holder nothing is said.
+TEST_F(TargetDirTest, PrepareSaysItWaitsWhileAnotherRunHoldsTheDirectory) {
+  file("t/old");
+  std::atomic<int> said = 0;
+  const auto waiting = [&said] { ++said; };
+  {
+    Result<ExaminedTarget> examined = examine_target(path("t"));
+    ASSERT_TRUE(examined);
+    examined->may_empty = true;
+    Result<Directory> held = prepare_target(*examined, waiting);
+    ASSERT_TRUE(held);
+    std::optional<Directory> holder = std::move(*held);
+    EXPECT_EQ(said, 0);
+    file("t/written by the holder");
+
+    Result<ExaminedTarget> second = examine_target(path("t"));
+    ASSERT_TRUE(second);
+    second->may_empty = true;
+    std::atomic<bool> prepared = false;
+    std::thread waiter([&] {
+      Result<Directory> result = prepare_target(*second, waiting);
+      EXPECT_TRUE(result);
+      prepared = true;
+    });
+    for (int i = 0; i < 500 && said == 0; ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(said, 1);
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(tree("t"), std::set<std::string>{"written by the holder"});
+    holder.reset();
+    waiter.join();
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(tree("t").empty());
+  }
+  EXPECT_EQ(said, 1);
 }
 
 // The directory examined is the one emptied, even when its name points elsewhere by then.
@@ -287,8 +330,8 @@ TEST_F(TargetDirTest, PrepareEmptiesTheDirectoryThatWasExamined) {
   examined->may_empty = true;
   fs::rename(path("t"), path("moved"));
   fs::create_directory_symlink(path("other"), path("t"));
-  Result<std::optional<Directory>> result = prepare_target(*examined);
-  ASSERT_TRUE(result && *result);
+  Result<Directory> result = prepare_target(*examined);
+  ASSERT_TRUE(result);
   EXPECT_TRUE(tree("moved").empty());
   EXPECT_EQ(tree("other"), std::set<std::string>{"keep"});
 }
@@ -367,7 +410,7 @@ TEST_F(TargetDirTest, OverwriteLabel) {
 }
 
 TEST(TargetDirTextTest, CancellationLine) {
-  EXPECT_EQ(kDirectoryNotEmptyCancelled,
+  EXPECT_EQ(Ending::from(directory_not_empty()).err,
             "\x1b[1m\x1b[31m\xE2\x9C\x98\x1b[0m Directory is not empty, Operation Cancelled\n");
 }
 

@@ -1,6 +1,8 @@
 #include "lib/windows_names.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "base/host_system.h"
 #include "base/paths.h"
@@ -50,52 +52,53 @@ std::optional<std::string_view> reserved_character(char c) {
   }
 }
 
-std::optional<std::string> component_refusal(std::string_view what, std::string_view part) {
+Status holdable_component(std::string_view what, std::string_view part) {
   std::string message(what);
-  if (part == "..") return std::nullopt;
+  if (part == "..") return {};
   // Every character looked for is ASCII, and no byte of a multi-byte UTF-8 sequence is.
   for (char c : part) {
     if (c == ':') {
-      return message +
-             " should not include a colon (:) except after the drive letter of a full path "
-             "(C:\\\xE2\x80\xA6)";
+      return fail(message +
+                  " should not include a colon (:) except after the drive letter of a full path "
+                  "(C:\\\xE2\x80\xA6)");
     }
     if (std::optional<std::string_view> name = reserved_character(c)) {
-      return message + " should not include " + std::string(*name) +
-             ", which Windows keeps out of names";
+      return fail(message + " should not include " + std::string(*name) +
+                  ", which Windows keeps out of names");
     }
   }
   std::string quoted = "\"";
   quoted.append(part).push_back('"');
   if (is_device_name(part)) {
-    return message + " should not use " + quoted +
-           ", a name that Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 "
-           "to LPT9, with or without an extension)";
+    return fail(message + " should not use " + quoted +
+                ", a name that Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, "
+                "LPT1 to LPT9, with or without an extension)");
   }
   if (part.ends_with('.')) {
-    return message + " should not use " + quoted +
-           ", a name that ends in a dot, which Windows drops";
+    return fail(message + " should not use " + quoted +
+                ", a name that ends in a dot, which Windows drops");
   }
   if (part.ends_with(' ')) {
-    return message + " should not use " + quoted +
-           ", a name that ends in a space, which Windows drops";
+    return fail(message + " should not use " + quoted +
+                ", a name that ends in a space, which Windows drops");
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::optional<std::string> unholdable_path(std::string_view what, std::string_view path) {
+Status holdable_path(std::string_view what, std::string_view path) {
   const std::string_view root = path_root(path, HostSystem::kWindows);
   // A drive without its root: "C:" and "C:app".
   if (root.size() == 2 && root[1] == ':') {
-    return std::string(what) + " \"" + std::string(path) + "\" is relative to drive " + root[0] +
-           "'s current directory: give " + root[0] + ":\\\xE2\x80\xA6 or .\\\xE2\x80\xA6";
+    return fail(std::string(what) + " \"" + std::string(path) + "\" is relative to drive " +
+                root[0] + "'s current directory: give " + root[0] +
+                ":\\\xE2\x80\xA6 or .\\\xE2\x80\xA6");
   }
   for (std::string_view part : named_components(path, HostSystem::kWindows)) {
-    if (std::optional<std::string> refused = component_refusal(what, part)) return refused;
+    if (Status held = holdable_component(what, part); !held) return held;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace kodra::windows

@@ -13,14 +13,14 @@
 // Pure; UTF-8.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "base/error.h"
 
 namespace kodra::windows {
 
-// The message for the first thing in `path` that Windows cannot hold, naming the value as
-// `what` ("Project name"), or nothing when Windows can hold all of it.
-std::optional<std::string> unholdable_path(std::string_view what, std::string_view path);
+// Success when Windows can hold all of `path`; otherwise the error for the first thing in it
+// that Windows cannot hold, naming the value as `what` ("Project name").
+Status holdable_path(std::string_view what, std::string_view path);
 
 }  // namespace kodra::windows

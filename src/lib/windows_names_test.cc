@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "testing/error_testing.h"
+
 namespace kodra::windows {
 namespace {
 
@@ -53,7 +55,7 @@ TEST(WindowsNamesTest, NamesWindowsHolds) {
       "été",
   };
   for (const char* name : held) {
-    EXPECT_EQ(unholdable_path("Name", name), std::nullopt) << name;
+    EXPECT_TRUE(holdable_path("Name", name)) << name;
   }
 }
 
@@ -110,7 +112,7 @@ TEST(WindowsNamesTest, NamesWindowsCannotHold) {
       {"con.", device("con.")},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(unholdable_path("Name", c.path), c.message) << c.path;
+    EXPECT_EQ(testing::error_of(holdable_path("Name", c.path)), c.message) << c.path;
   }
 }
 

@@ -304,8 +304,8 @@ TEST(BaseTemplate, ConfigStaysValidJsonForEveryCombinationOfOptionalEntries) {
           {"v2", "false"},
       };
       for (int i = 0; i < 3; ++i) values[variables[i]] = mask & (1u << i) ? "value" : "";
-      std::expected<std::string, std::string> text = lte::render(source, values);
-      ASSERT_TRUE(text.has_value()) << text.error();
+      Result<std::string> text = lte::render(source, values);
+      ASSERT_TRUE(text.has_value()) << text.error().to_string();
       EXPECT_EQ(text->find("\n\n"), std::string::npos) << *text;
       JsonValue json = json_of(*text);
       const JsonValue* build = json.find("build");

@@ -76,7 +76,7 @@ class Parser {
 
   // One node, nothing when the tokens are exhausted or the next one cannot begin a node
   // (that token is left for the caller).
-  std::expected<std::optional<Node>, std::string> parse_node() {
+  Result<std::optional<Node>> parse_node() {
     while (at_end() == false &&
            (current().kind == TokenKind::TagOpen || current().kind == TokenKind::TagClose)) {
       ++index_;
@@ -85,7 +85,7 @@ class Parser {
     const Token& token = current();
     switch (token.kind) {
       case TokenKind::Invalid:
-        return std::unexpected(describe(token));
+        return fail(describe(token));
       case TokenKind::Text:
         ++index_;
         return Node{NodeKind::Text, token.bytes};
@@ -101,21 +101,21 @@ class Parser {
   }
 
  private:
-  std::expected<std::optional<Node>, std::string> parse_if() {
+  Result<std::optional<Node>> parse_if() {
     Node node{NodeKind::If, {}};
     if (!at_end() && current().kind == TokenKind::Bang) {
       node.negated = true;
       ++index_;
     }
     if (at_end() || current().kind != TokenKind::Variable) {
-      return std::unexpected("expected variable after if, found: " + current_description());
+      return fail("expected variable after if, found: " + current_description());
     }
     node.bytes = current().bytes;
     ++index_;
 
     for (;;) {
       auto child = parse_node();
-      if (!child) return std::unexpected(std::move(child.error()));
+      if (!child) return fail(std::move(child.error()));
       if (!*child) break;
       node.then_branch.push_back(std::move(**child));
     }
@@ -125,14 +125,14 @@ class Parser {
       node.else_branch.emplace();
       while (at_end() || current().kind != TokenKind::EndIf) {
         auto child = parse_node();
-        if (!child) return std::unexpected(std::move(child.error()));
+        if (!child) return fail(std::move(child.error()));
         if (!*child) break;
         node.else_branch->push_back(std::move(**child));
       }
     }
 
     if (at_end() || current().kind != TokenKind::EndIf) {
-      return std::unexpected("expected endif, found: " + current_description());
+      return fail("expected endif, found: " + current_description());
     }
     ++index_;
     return node;
@@ -265,13 +265,13 @@ std::vector<Token> lex(std::string_view source) {
   return tokens;
 }
 
-std::expected<std::vector<Node>, std::string> parse(const std::vector<Token>& tokens) {
+Result<std::vector<Node>> parse(const std::vector<Token>& tokens) {
   Parser parser(tokens);
   std::vector<Node> nodes;
   // Whatever token stops the loop (a stray "else", "endif" or "!") ends the document.
   for (;;) {
     auto node = parser.parse_node();
-    if (!node) return std::unexpected(std::move(node.error()));
+    if (!node) return fail(std::move(node.error()));
     if (!*node) break;
     nodes.push_back(std::move(**node));
   }
@@ -319,23 +319,21 @@ using internal::Node;
 using internal::NodeKind;
 
 // A name with invalid UTF-8 fails only when reached, so an untaken branch may hold one.
-std::expected<const std::string*, std::string> lookup(std::string_view name,
-                                                      const Variables& variables) {
-  if (auto error = utf8_error(name)) return std::unexpected(std::move(*error));
+Result<const std::string*> lookup(std::string_view name, const Variables& variables) {
+  if (Status valid = validate_utf8(name); !valid) return fail(std::move(valid.error()));
   auto it = variables.find(name);
-  if (it == variables.end()) return std::unexpected("Unrecognized variable: " + std::string(name));
+  if (it == variables.end()) return fail("Unrecognized variable: " + std::string(name));
   return &it->second;
 }
 
-std::expected<void, std::string> evaluate(const std::vector<Node>& nodes,
-                                          const Variables& variables, std::string& out) {
+Status evaluate(const std::vector<Node>& nodes, const Variables& variables, std::string& out) {
   for (const Node& node : nodes) {
     if (node.kind == NodeKind::Text) {
       out.append(node.bytes);
       continue;
     }
     auto value = lookup(node.bytes, variables);
-    if (!value) return std::unexpected(std::move(value.error()));
+    if (!value) return fail(std::move(value.error()));
     if (node.kind == NodeKind::Variable) {
       out.append(**value);
       continue;
@@ -352,16 +350,15 @@ std::expected<void, std::string> evaluate(const std::vector<Node>& nodes,
 
 }  // namespace
 
-std::expected<std::string, std::string> render(std::string_view source,
-                                               const Variables& variables) {
+Result<std::string> render(std::string_view source, const Variables& variables) {
   const std::vector<internal::Token> tokens = internal::lex(source);
   auto nodes = internal::parse(tokens);
-  if (!nodes) return std::unexpected(std::move(nodes.error()));
+  if (!nodes) return fail(std::move(nodes.error()));
   std::string out;
-  if (auto status = evaluate(*nodes, variables, out); !status) {
-    return std::unexpected(std::move(status.error()));
+  if (Status evaluated = evaluate(*nodes, variables, out); !evaluated) {
+    return fail(std::move(evaluated.error()));
   }
-  if (auto error = utf8_error(out)) return std::unexpected(std::move(*error));
+  if (Status valid = validate_utf8(out); !valid) return fail(std::move(valid.error()));
   return out;
 }
 

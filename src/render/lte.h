@@ -3,18 +3,19 @@
 // it keeps no state and may run on any thread.
 #pragma once
 
-#include <expected>
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "base/error.h"
 
 namespace kodra::lte {
 
 // Named text values; lookup is exact and case-sensitive.
 using Variables = std::map<std::string, std::string, std::less<>>;
 
-// The rendered text, or the message of the first lexing, parsing or evaluation error.
+// The rendered text, or the first lexing, parsing or evaluation error.
 // A syntax error anywhere yields no output at all.
-std::expected<std::string, std::string> render(std::string_view source, const Variables& variables);
+Result<std::string> render(std::string_view source, const Variables& variables);
 
 }  // namespace kodra::lte

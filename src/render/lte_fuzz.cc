@@ -24,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const auto result = kodra::lte::render(source, variables);
-  if (result && kodra::utf8_error(*result)) std::abort();
+  if (result && !kodra::validate_utf8(*result)) std::abort();
   if (kodra::lte::render(source, variables) != result) std::abort();
 
   // Without "{%" the template is one run of text, unless it starts with a token that
   // is recognised outside tags too.
   const bool plain = source.find("{%") == std::string_view::npos && !source.starts_with('!') &&
                      !source.starts_with("%}");
-  if (plain && !kodra::utf8_error(source) && result != source) std::abort();
+  if (plain && kodra::validate_utf8(source) && result != source) std::abort();
   return 0;
 }

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <cstddef>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/error.h"
 
 namespace kodra::lte::internal {
 
@@ -41,7 +42,7 @@ struct Node {
 };
 
 // The nodes borrow their bytes from the tokens' source.
-std::expected<std::vector<Node>, std::string> parse(const std::vector<Token>& tokens);
+Result<std::vector<Node>> parse(const std::vector<Token>& tokens);
 
 // One line per list, e.g. `{% if ! $a %} "x"` for tokens and `if(!a){"x"}else{}` for nodes.
 // Bytes outside printable ASCII, quotes and backslashes are escaped.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <expected>
 #include <string>
 
 #include "render/lte_internal.h"
@@ -10,9 +9,9 @@
 namespace kodra::lte {
 namespace {
 
-using Outcome = std::expected<std::string, std::string>;
+using Outcome = Result<std::string>;
 
-Outcome Err(std::string message) { return std::unexpected(std::move(message)); }
+Outcome Err(std::string message) { return fail(std::move(message)); }
 
 struct RenderCase {
   std::string source;
@@ -26,11 +25,11 @@ void check(const RenderCase (&cases)[N]) {
     SCOPED_TRACE(::testing::PrintToString(c.source));
     const Outcome got = render(c.source, c.variables);
     if (c.want) {
-      ASSERT_TRUE(got.has_value()) << got.error();
+      ASSERT_TRUE(got.has_value()) << got.error().to_string();
       EXPECT_EQ(*got, *c.want);
     } else {
       ASSERT_FALSE(got.has_value()) << *got;
-      EXPECT_EQ(got.error(), c.want.error());
+      EXPECT_EQ(got.error().to_string(), c.want.error().to_string());
     }
   }
 }
@@ -229,7 +228,7 @@ TEST(LteParseTest, NodeDumps) {
     SCOPED_TRACE(::testing::PrintToString(c.source));
     const auto tokens = internal::lex(c.source);
     const auto nodes = internal::parse(tokens);
-    ASSERT_TRUE(nodes.has_value()) << nodes.error();
+    ASSERT_TRUE(nodes.has_value()) << nodes.error().to_string();
     EXPECT_EQ(internal::dump(*nodes), c.want);
   }
 }

@@ -19,12 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   const kodra::Utf8Check check = kodra::check_utf8(input);
-  const auto error = kodra::utf8_error(input);
-  if (check.valid != !error) std::abort();
+  if (check.valid != kodra::validate_utf8(input).has_value()) std::abort();
   if (check.valid_up_to > input.size()) std::abort();
-  if (kodra::utf8_error(input.substr(0, check.valid_up_to))) std::abort();
+  if (!kodra::validate_utf8(input.substr(0, check.valid_up_to))) std::abort();
   const std::string lossy = kodra::utf8_lossy(input);
-  if (kodra::utf8_error(lossy)) std::abort();
+  if (!kodra::validate_utf8(lossy)) std::abort();
   if (check.valid != (lossy == input)) std::abort();
 
   const auto manifest = kodra::Manifest::parse(input);

@@ -21,12 +21,6 @@ std::string lte_flag(bool value) { return value ? "true" : "false"; }
 // `dotnet new -o DIR` names it.
 std::string pascal_name(const Project& project);
 
-Result<std::string> render_lte(std::string_view source, const lte::Variables& variables) {
-  std::expected<std::string, std::string> rendered = lte::render(source, variables);
-  if (!rendered) return fail(rendered.error());
-  return std::move(*rendered);
-}
-
 // Whether a "%(...)%" filter admits the file: the first version tag named decides the
 // version, and the remaining words, if any, must name the manager or its language family.
 bool filter_admits(std::string_view filter, PackageManager manager, FrameworkVersion version) {
@@ -70,12 +64,12 @@ Status write_from_store(const EmbeddedAssets& store, std::string_view path, std:
   std::string rendered_content;
   std::string_view content = file->bytes();
   if (planned->render_content) {
-    Result<std::string> rendered = render_lte(content, variables);
+    Result<std::string> rendered = lte::render(content, variables);
     if (!rendered) return fail(std::move(rendered.error()));
     rendered_content = std::move(*rendered);
     content = rendered_content;
   }
-  Result<std::string> name = render_lte(planned->name, variables);
+  Result<std::string> name = lte::render(planned->name, variables);
   if (!name) return fail(std::move(name.error()));
 
   // Directory components are taken as stored; a "/" that rendering put into the name does
@@ -250,7 +244,7 @@ Result<lte::Variables> template_variables(const Project& project, const Manifest
   };
   // In this order, so that the first value that fails to render is the one reported.
   for (const auto& [name, value] : rendered) {
-    Result<std::string> text = render_lte(value->value_or(""), for_manifest);
+    Result<std::string> text = lte::render(value->value_or(""), for_manifest);
     if (!text) return fail(std::move(text.error()));
     variables.emplace(std::string(name), std::move(*text));
   }
@@ -286,7 +280,9 @@ Status render_project(const Project& project, const Directory& into, const Embed
   // leaves the target directory as the caller prepared it.
   std::optional<EmbeddedFile> manifest_file = store.get(template_dir + "/.manifest");
   if (!manifest_file) return fail("Failed to get manifest bytes");
-  if (std::optional<std::string> bad = utf8_error(manifest_file->bytes())) return fail(*bad);
+  if (Status valid = validate_utf8(manifest_file->bytes()); !valid) {
+    return fail(std::move(valid.error()));
+  }
   Result<Manifest> manifest = Manifest::parse(manifest_file->bytes());
   if (!manifest) return fail(std::move(manifest.error()));
 
@@ -294,7 +290,7 @@ Status render_project(const Project& project, const Directory& into, const Embed
   std::string_view styles;
   if (std::optional<EmbeddedFile> css = store.get("_assets_/styles.css")) {
     styles = css->bytes();
-    if (std::optional<std::string> bad = utf8_error(styles)) return fail(*bad);
+    if (Status valid = validate_utf8(styles); !valid) return fail(std::move(valid.error()));
   }
   Result<lte::Variables> variables = template_variables(project, *manifest, styles);
   if (!variables) return fail(std::move(variables.error()));

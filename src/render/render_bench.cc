@@ -53,7 +53,7 @@ void BM_LteLargestTemplateFile(benchmark::State& state) {
   const lte::Variables variables = sample_variables();
   for (auto _ : state) {
     auto rendered = lte::render(largest, variables);
-    if (!rendered) state.SkipWithError(rendered.error().c_str());
+    if (!rendered) state.SkipWithError(rendered.error().to_string().c_str());
     benchmark::DoNotOptimize(rendered);
   }
   state.SetLabel(std::string(largest_path));

@@ -19,22 +19,20 @@ std::vector<PackageManager> possible_managers(Template ui_template) {
   return managers;
 }
 
-std::optional<std::string> check_compatibility(Template ui_template, PackageManager manager) {
-  if (accepts(manager, ui_template)) return std::nullopt;
+Status require_compatible(Template ui_template, PackageManager manager) {
+  if (accepts(manager, ui_template)) return {};
   const std::string templates = palette::green_list(offered_templates(manager),
                                                     [](Template offered) { return offered.key(); });
-  const std::string managers =
-      palette::green_list(possible_managers(ui_template), [](PackageManager m) { return m.name(); });
-  std::string message = palette::paint({palette::kBold, palette::kRed}, "error");
+  const std::string managers = palette::green_list(possible_managers(ui_template),
+                                                   [](PackageManager m) { return m.name(); });
   // The words of this message, "suppported" included, are part of the output that scripts
-  // and tests match.
-  message += ": the " + green(ui_template.key()) + " template is not suppported for the " +
-             green(manager.name()) + " package manager\n       possible templates for " +
-             green(manager.name()) + " are: [" + templates +
-             "]\n       or maybe you meant to use another package manager\n       possible package "
-             "managers for " +
-             green(ui_template.key()) + " are: [" + managers + "]\n";
-  return message;
+  // and tests match. Its last line has no line feed of its own: the error line ends it.
+  return fail("the " + green(ui_template.key()) + " template is not suppported for the " +
+              green(manager.name()) + " package manager\n       possible templates for " +
+              green(manager.name()) + " are: [" + templates +
+              "]\n       or maybe you meant to use another package manager\n       possible "
+              "package managers for " +
+              green(ui_template.key()) + " are: [" + managers + "]");
 }
 
 }  // namespace kodra

@@ -2,10 +2,9 @@
 // why not.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "package_manager/package_manager.h"
 #include "template/template.h"
 
@@ -14,7 +13,8 @@ namespace kodra {
 // The managers, in member order, that accept `ui_template`.
 std::vector<PackageManager> possible_managers(Template ui_template);
 
-// Nothing when `manager` accepts `ui_template`; otherwise the complete message for standard error.
-std::optional<std::string> check_compatibility(Template ui_template, PackageManager manager);
+// Success when `manager` accepts `ui_template`; otherwise the error that names both and
+// lists what each accepts, on lines indented to stand under the text of the error line.
+Status require_compatible(Template ui_template, PackageManager manager);
 
 }  // namespace kodra

@@ -6,6 +6,7 @@
 #include "template/compatibility.h"
 #include "template/flavor.h"
 #include "template/framework_version.h"
+#include "testing/error_testing.h"
 
 namespace kodra {
 namespace {
@@ -123,27 +124,26 @@ TEST(TemplateTest, CompatibilityMessages) {
   };
   auto message = [&](std::string t, std::string m, std::vector<std::string> templates,
                      std::vector<std::string> managers) {
-    return "\x1b[1m\x1b[31merror" + kR + ": the " + kG + t + kR +
-           " template is not suppported for the " + kG + m + kR +
+    return "the " + kG + t + kR + " template is not suppported for the " + kG + m + kR +
            " package manager\n       possible templates for " + kG + m + kR + " are: [" +
            green_list(templates) +
            "]\n       or maybe you meant to use another package manager\n       possible package "
            "managers for " +
-           kG + t + kR + " are: [" + green_list(managers) + "]\n";
+           kG + t + kR + " are: [" + green_list(managers) + "]";
   };
   const std::vector<std::string> js = {"pnpm", "yarn", "npm", "deno", "bun"};
   EXPECT_EQ(
-      check_compatibility(Template::kVanilla, PackageManager::kDotnet),
+      testing::error_of(require_compatible(Template::kVanilla, PackageManager::kDotnet)),
       message("vanilla", "dotnet", {"blazor"}, {"cargo", "pnpm", "yarn", "npm", "deno", "bun"}));
-  EXPECT_EQ(check_compatibility(Template::kVanillaTs, PackageManager::kCargo),
+  EXPECT_EQ(testing::error_of(require_compatible(Template::kVanillaTs, PackageManager::kCargo)),
             message("vanilla-ts", "cargo", {"vanilla", "yew", "leptos", "sycamore", "dioxus"}, js));
   EXPECT_EQ(
-      check_compatibility(Template::kYew, PackageManager::kNpm),
+      testing::error_of(require_compatible(Template::kYew, PackageManager::kNpm)),
       message("yew", "npm", {"vanilla", "vue", "svelte", "react", "solid", "angular", "preact"},
               {"cargo"}));
-  EXPECT_EQ(check_compatibility(Template::kReactTs, PackageManager::kNpm), std::nullopt);
-  EXPECT_EQ(check_compatibility(Template::kBlazor, PackageManager::kDotnet), std::nullopt);
-  EXPECT_EQ(check_compatibility(Template::kVanilla, PackageManager::kCargo), std::nullopt);
+  EXPECT_TRUE(require_compatible(Template::kReactTs, PackageManager::kNpm));
+  EXPECT_TRUE(require_compatible(Template::kBlazor, PackageManager::kDotnet));
+  EXPECT_TRUE(require_compatible(Template::kVanilla, PackageManager::kCargo));
 }
 
 TEST(TemplateTest, FrameworkVersionParse) {

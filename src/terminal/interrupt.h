@@ -10,7 +10,13 @@
 // event; the ending is the same, the probe's job object taking the place of its group.
 #pragma once
 
+#include "base/error.h"
+
 namespace kodra {
+
+// What a prompt returns after Ctrl-C: the handler is already ending the process, so whoever
+// receives it prints nothing and waits for that ending.
+inline Error interrupted_error() { return Error("interrupted", ErrorKind::kInterrupted); }
 
 // Whether a handler is in place in this process afterwards.
 bool install_interrupt_handler();

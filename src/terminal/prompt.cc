@@ -15,7 +15,8 @@ namespace kodra {
 namespace {
 
 Status ask(PromptMachine& machine) {
-  if (!tty::is_terminal(tty::standard_error())) return fail(io_error(Error("not a terminal")));
+  if (!tty::is_terminal(tty::standard_error()))
+    return fail(io_error(Error("not a terminal", ErrorKind::kSystem)));
 
   tty::OpenedTerminal owned;
   tty::Terminal input = tty::standard_input();
@@ -27,7 +28,7 @@ Status ask(PromptMachine& machine) {
   }
 
   Result<RawMode> raw = RawMode::enable(input);
-  if (!raw && raw.error().is_interrupted()) return fail(raw.error());
+  if (!raw && raw.error().kind() == ErrorKind::kInterrupted) return fail(raw.error());
   if (!raw) return fail(io_error(raw.error()));
   // A frame may hide the cursor: none is drawn once Ctrl-C is being handled, since the
   // watcher shows the cursor last.
@@ -42,16 +43,15 @@ Status ask(PromptMachine& machine) {
   if (*end == PromptEnd::kInterrupted) {
     // The key did not make a signal in raw mode; the handler ends the process from here on.
     raise_interrupt();
-    return fail(Error::interrupted());
+    return fail(interrupted_error());
   }
   return {};
 }
 
 }  // namespace
 
-Result<std::string> prompt_text(
-    std::string_view question, std::string_view default_value,
-    std::function<std::optional<std::string>(std::string_view)> validator) {
+Result<std::string> prompt_text(std::string_view question, std::string_view default_value,
+                                std::function<Status(std::string_view)> validator) {
   TextInput input(PromptTheme{}, std::string(question), std::string(default_value),
                   std::move(validator));
   if (Status asked = ask(input); !asked) return fail(asked.error());

@@ -3,7 +3,7 @@
 // terminal (tty.h). Each returns the answer or an "IO error: <reason>" error (standard error
 // not a terminal, a failed or ended read). The terminal's mode is restored on every path.
 // Ctrl-C restores it, hands the process to the interrupt handler's ending (interrupt.h) and
-// returns `Error::interrupted()`.
+// returns `interrupted_error()`.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +18,9 @@
 namespace kodra {
 
 // The typed text trimmed of white space at both ends, or `default_value` for an empty line.
-// `validator` (may be empty) returns the rejection message for a value, or nothing.
-Result<std::string> prompt_text(
-    std::string_view question, std::string_view default_value,
-    std::function<std::optional<std::string>(std::string_view)> validator);
+// `validator` (may be empty) judges the value as TextInput's does (text_input.h).
+Result<std::string> prompt_text(std::string_view question, std::string_view default_value,
+                                std::function<Status(std::string_view)> validator);
 
 // The index of the chosen item; the cursor starts on the first.
 Result<std::size_t> prompt_select(std::string_view question, const std::vector<std::string>& items);

@@ -37,7 +37,7 @@ Result<PromptEnd> run_prompt(PromptMachine& machine, tty::Terminal input, const 
       keys = decoder.flush();
     } else if (**read == 0) {
       output(writer.abandon());
-      return fail(io_error(Error("end of input")));
+      return fail(io_error(Error("end of input", ErrorKind::kSystem)));
     } else {
       keys = decoder.feed(std::string_view(buffer.data(), **read));
     }

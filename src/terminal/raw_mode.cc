@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "base/interrupt_gate.h"
+#include "terminal/interrupt.h"
 
 namespace kodra {
 namespace {
@@ -33,7 +34,7 @@ Result<RawMode> RawMode::enable(tty::Terminal terminal) {
   // Under the gate: once Ctrl-C is being handled, the terminal stays in the mode the
   // watcher put back.
   InterruptGate gate;
-  if (gate.ending()) return fail(Error::interrupted());
+  if (gate.ending()) return fail(interrupted_error());
   Result<tty::Mode> saved = tty::get_mode(terminal);
   if (!saved) return fail(saved.error());
   publish(terminal, *saved);

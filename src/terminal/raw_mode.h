@@ -2,7 +2,7 @@
 // the previous mode back when it goes (or at `restore`), on every path. While it is active
 // the saved mode is published so that the interrupt watcher thread can put it back before it
 // ends the process. Both switches happen under the InterruptGate: after Ctrl-C, `enable`
-// fails with `Error::interrupted()` instead.
+// fails with `interrupted_error()` (terminal/interrupt.h) instead.
 #pragma once
 
 #include "base/error.h"

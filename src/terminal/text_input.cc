@@ -52,8 +52,8 @@ PromptMachine::Step TextInput::submit() {
   std::string value(unicode::trim_white_space(text_));
   if (value.empty()) value = default_value_;
   if (validator_) {
-    if (std::optional<std::string> rejection = validator_(value)) {
-      error_ = std::move(rejection);
+    if (Status accepted = validator_(value); !accepted) {
+      error_ = accepted.error().to_string();
       return Step::kContinue;
     }
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/error.h"
 #include "terminal/prompt_machine.h"
 #include "terminal/prompt_theme.h"
 
@@ -18,8 +19,8 @@ namespace testing {
 struct TextInputPeer;
 }  // namespace testing
 
-// The rejection message for a value, or nothing when it is accepted.
-using TextValidator = std::function<std::optional<std::string>(std::string_view)>;
+// Success for a value that is accepted; otherwise the error whose text shows below the line.
+using TextValidator = std::function<Status(std::string_view)>;
 
 class TextInput final : public PromptMachine {
  public:

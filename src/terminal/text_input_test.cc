@@ -72,10 +72,10 @@ TEST(TextInputTest, AnswerIsTrimmedOrTheDefault) {
 
 TEST(TextInputTest, ValidatorJudgesTypedTextAndDefault) {
   std::vector<std::string> judged;
-  auto validator = [&](std::string_view value) -> std::optional<std::string> {
+  auto validator = [&](std::string_view value) -> Status {
     judged.emplace_back(value);
-    if (value.find(' ') != std::string_view::npos) return "no spaces";
-    return std::nullopt;
+    if (value.find(' ') != std::string_view::npos) return fail("no spaces");
+    return {};
   };
   TextInput input = make_input("bad default", validator);
   tty::WindowSize size{80, 24};

@@ -16,6 +16,8 @@
 //   left NAME            how many processes of NAME.exe are still running after a few
 //                        seconds (at once when none is)
 //   runtime              threads under a mutex, an exception, and zlib, all linked in
+//   lock NS DIR STOP     takes the mutex that locks DIR in the namespace NS ("Global" or
+//                        "Local"), says "locked", and lets go once the file STOP exists
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <tlhelp32.h>
@@ -32,6 +34,7 @@
 #include "base/process.h"
 #include "base/windows_command_line.h"
 #include "base/windows_error_text.h"
+#include "base/windows_lock_name.h"
 #include "base/windows_program_search.h"
 #include "base/windows_text.h"
 #include "lib/run.h"
@@ -187,6 +190,31 @@ std::string runtime_check() {
   return "threads " + std::to_string(counter) + ", " + caught + ", crc32 " + crc + "\n";
 }
 
+// Holds the lock of `dir` as a run of the scaffolder on another session would.
+std::string hold_lock(const std::string& name_space, const std::string& dir,
+                      const std::string& stop) {
+  HANDLE directory = CreateFileW(wide(dir).c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (directory == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(directory, &info)) {
+    return "no directory: " + system_error(GetLastError()) + "\n";
+  }
+  CloseHandle(directory);
+  const std::string name =
+      name_space + "\\" +
+      windows::directory_lock_name(
+          info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+  HANDLE mutex = CreateMutexW(nullptr, TRUE, wide(name).c_str());
+  if (mutex == nullptr) return "no mutex: " + system_error(GetLastError()) + "\n";
+  say("locked\n");
+  while (GetFileAttributesW(wide(stop).c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+  return "released\n";
+}
+
 }  // namespace
 
 void run(std::vector<std::string> args, std::optional<std::string> bin_name,
@@ -216,6 +244,8 @@ void run(std::vector<std::string> args, std::optional<std::string> bin_name,
     say(probe(args));
   } else if (command == "left" && args.size() == 2) {
     say(left(args[1]));
+  } else if (command == "lock" && args.size() == 4) {
+    say(hold_lock(args[1], args[2], args[3]));
   } else if (command == "runtime") {
     say(runtime_check());
   } else {
