@@ -8,14 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "render/embedded_assets.h"
 #include "base/directory.h"
-#include "testing/scratch_dir_testing.h"
-#include "template/project.h"
-#include "render/render.h"
-#include "testing/render_testing.h"
-#include "template/template.h"
+#include "render/embedded_assets.h"
 #include "render/lte.h"
+#include "render/project_variables.h"
+#include "render/render.h"
+#include "template/project.h"
+#include "template/template.h"
+#include "testing/render_testing.h"
+#include "testing/scratch_dir_testing.h"
 
 namespace kodra {
 namespace {

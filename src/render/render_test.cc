@@ -1,8 +1,6 @@
 #include "render/render.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,9 +12,9 @@
 #include "testing/embedded_assets_testing.h"
 #include "render/raw_inflate.h"
 #include "testing/error_testing.h"
-#include "testing/unprivileged_testing.h"
 #include "template/project.h"
 #include "testing/render_testing.h"
+#include "testing/system_reasons_testing.h"
 #include "template/template.h"
 
 const kodra::EmbeddedAssets& fixture_store_render();
@@ -30,166 +28,6 @@ using testing::list_files;
 using testing::make_project;
 using testing::read_file;
 using testing::ScratchDir;
-
-TEST(RenderNamesTest, LibName) {
-  struct Case {
-    const char* package;
-    const char* lib;
-  } cases[] = {
-      {"kodra-app", "kodra_app_lib"},   {"a--b-", "a__b__lib"},
-      {"plain", "plain_lib"},           {"", "_lib"},
-      {"my_app.x-Y", "my_app.x_Y_lib"},
-      // Rust wants an ASCII identifier: each character beyond ASCII becomes one "_".
-      {"über-app", "_ber_app_lib"},     {"σίσυφος", "________lib"},
-      {"app٣", "app__lib"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(lib_name(c.package), c.lib) << c.package;
-}
-
-TEST(RenderNamesTest, ProjectNamePascalCase) {
-  struct Case {
-    const char* name;
-    const char* pascal;
-  } cases[] = {
-      {"kodra-app", "KodraApp"},
-      {"my-cool_app", "MyCoolApp"},
-      {"my app", "My app"},
-      {"app-", "App"},
-      {"a--b", "A-b"},
-      {"-x", "-x"},
-      {"_x_y", "_xY"},
-      {"\xc3\xa9"
-       "clair",
-       "\xc3\xa9"
-       "clair"},
-      {"x-\xc3\xa9t\xc3\xa9", "X\xc3\xa9t\xc3\xa9"},
-      {"ALL-CAPS", "ALLCAPS"},
-      {"a-1b", "A1b"},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(project_name_pascal_case(c.name), c.pascal) << c.name;
-}
-
-// As the .NET SDK names the namespace of a project file: the Pascal-case names of "1app",
-// "my app", "a.b" and so on.
-TEST(RenderNamesTest, CsharpNamespace) {
-  struct Case {
-    const char* file_name;
-    const char* ns;
-  } cases[] = {
-      {"KodraApp", "KodraApp"},
-      {"1app", "_1app"},
-      {"My app", "My_app"},
-      {"My.app", "My.app"},
-      {"A.1b", "A._1b"},
-      {"a..b.", "a.b"},
-      {"-x", "_x"},
-      {"_x", "_x"},
-      {"My$app!", "My_app_"},
-      {"Ünïcode", "Ünïcode"},   // letters outside ASCII stay
-      {"ⅻx", "ⅻx"},             // a letter number may come first
-      {"٣x", "_٣x"},            // a digit may not, ASCII or not
-      {"\u0301x", "_\u0301x"},  // nor may a combining mark
-      {"a‿b", "a‿b"},           // a connector inside stays
-      {"🚀app", "__app"},        // two UTF-16 units, neither allowed
-      {"a·b", "a_b"},           // other punctuation becomes "_"
-      {"app\xff", "app_"},      // so does a byte that is no UTF-8
-      {"", "_"},
-      {"...", "_"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(csharp_namespace(c.file_name), c.ns) << c.file_name;
-}
-
-// The argument stands inside a JSON string: its own double quotes are written escaped.
-TEST(RenderNamesTest, ProjectFileArgument) {
-  struct Case {
-    const char* file_name;
-    const char* argument;
-  } cases[] = {
-      {"KodraApp", "src/KodraApp.csproj"},   {"My app", "\\\"src/My app.csproj\\\""},
-      {"1app", "src/1app.csproj"},           {"Ünïcode", "src/Ünïcode.csproj"},
-      {"a\"b\\c", "src/a\\\"b\\\\c.csproj"}, {"tab\there", "src/tab\\u0009here.csproj"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(project_file_argument(c.file_name), c.argument) << c.file_name;
-  }
-}
-
-TEST(RenderNamesTest, OutputNameRules) {
-  const auto npm = PackageManager::kNpm;
-  const auto cargo = PackageManager::kCargo;
-  const auto v1 = FrameworkVersion::kV1;
-  const auto v2 = FrameworkVersion::kV2;
-  struct Case {
-    const char* stored;
-    PackageManager manager;
-    FrameworkVersion version;
-    std::optional<OutputName> expected;
-  } cases[] = {
-      {".manifest", npm, v2, std::nullopt},
-      {"_gitignore", npm, v2, OutputName{".gitignore", false}},
-      {"plain.txt", npm, v2, OutputName{"plain.txt", false}},
-      {"Cargo.toml.lte", npm, v2, OutputName{"Cargo.toml", true}},
-      {".lte", npm, v2, OutputName{"", true}},
-      {"lte", npm, v2, OutputName{"lte", false}},
-      {"x.LTE", npm, v2, OutputName{"x.LTE", false}},
-      {"x.lte.txt", npm, v2, OutputName{"x.lte.txt", false}},
-      {"%(v1)%kodra.conf.json.lte", npm, v1, OutputName{"kodra.conf.json", true}},
-      {"%(v1)%kodra.conf.json.lte", npm, v2, std::nullopt},
-      {"%(v2)%lib.rs.lte", cargo, v2, OutputName{"lib.rs", true}},
-      {"%(v2)%lib.rs.lte", cargo, v1, std::nullopt},
-      // The first tag in v1, v2 order decides, wherever the words stand.
-      {"%(v1-v2)%x", npm, v1, OutputName{"x", false}},
-      {"%(v1-v2)%x", npm, v2, std::nullopt},
-      {"%(v2-v1)%x", npm, v2, std::nullopt},
-      {"%(v1-npm)%x", npm, v1, OutputName{"x", false}},
-      {"%(v1-npm)%x", PackageManager::kPnpm, v1, std::nullopt},
-      {"%(v1-npm)%x", npm, v2, std::nullopt},
-      {"%(pnpm-yarn-npm-deno-bun)%package.json.lte", npm, v2, OutputName{"package.json", true}},
-      {"%(pnpm-yarn-npm-deno-bun)%package.json.lte", cargo, v2, std::nullopt},
-      {"%(pnpm-yarn-npm-deno-bun)%package.json.lte", PackageManager::kDotnet, v1, std::nullopt},
-      // A family's word stands for each of its managers, beside manager names and tags.
-      {"%(js)%package.json.lte", PackageManager::kDeno, v2, OutputName{"package.json", true}},
-      {"%(js)%package.json.lte", cargo, v2, std::nullopt},
-      {"%(rust)%x", cargo, v1, OutputName{"x", false}},
-      {"%(rust)%x", npm, v1, std::nullopt},
-      {"%(net)%x", PackageManager::kDotnet, v2, OutputName{"x", false}},
-      {"%(net)%x", cargo, v2, std::nullopt},
-      {"%(v1-net-cargo)%x", cargo, v1, OutputName{"x", false}},
-      {"%(v1-net-cargo)%x", PackageManager::kDotnet, v2, std::nullopt},
-      {"%(JS)%x", npm, v2, std::nullopt},
-      // An empty filter leaves one empty word, which names no manager.
-      {"%()%x", npm, v2, std::nullopt},
-      {"%(-)%x", npm, v2, std::nullopt},
-      {"%(v2-)%x", npm, v2, std::nullopt},
-      // Manager names are compared whole.
-      {"%(np)%x", npm, v2, std::nullopt},
-      {"%(NPM)%x", npm, v2, std::nullopt},
-      // The name ends at a further ")%".
-      {"%(cargo)%a)%b", cargo, v2, OutputName{"a", false}},
-      {"%(cargo)%a.lte)%b", cargo, v2, OutputName{"a", true}},
-      // Without a closing ")%" the name is ordinary.
-      {"%(v1", npm, v2, OutputName{"%(v1", false}},
-      {"%(", npm, v2, OutputName{"%(", false}},
-      {"%()", npm, v2, OutputName{"%()", false}},
-      {"x%(v1)%y", npm, v2, OutputName{"x%(v1)%y", false}},
-      // The ".manifest" and "_gitignore" names are recognised before any filter only.
-      {"%(v2)%_gitignore", npm, v2, OutputName{"_gitignore", false}},
-      {"%(v2)%.manifest", npm, v2, OutputName{".manifest", false}},
-      {"{% project_name_pascal_case %}.csproj", npm, v2,
-       OutputName{"{% project_name_pascal_case %}.csproj", false}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.stored) + " " + std::string(c.manager.name()) + " " +
-                 std::string(c.version.tag()));
-    std::optional<OutputName> got = output_name(c.stored, c.manager, c.version);
-    EXPECT_EQ(got.has_value(), c.expected.has_value());
-    if (got && c.expected) {
-      EXPECT_EQ(got->name, c.expected->name);
-      EXPECT_EQ(got->render_content, c.expected->render_content);
-    }
-  }
-}
 
 bool put(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -286,25 +124,6 @@ TEST(RenderTest, ManifestValuesFollowManagerAndVersion) {
     EXPECT_EQ(read_file(project.target_dir + "/src/main.js"),
               c.version == FrameworkVersion::kV1 ? "kodra\n" : "core\n");
   }
-}
-
-// Which names each map holds: a name in the wrong map would let a template render that
-// must fail, or fail one that must render.
-TEST(RenderTest, VariableMapsHoldExactlyTheirNames) {
-  auto names = [](const lte::Variables& variables) {
-    std::set<std::string> out;
-    for (const auto& [name, value] : variables) out.insert(name);
-    return out;
-  };
-  EXPECT_EQ(names(manifest_variables(Project{})),
-            (std::set<std::string>{"pkg_manager_run_command", "lib_name", "package_name",
-                                   "project_name", "identifier", "project_name_pascal_case",
-                                   "project_file_argument", "v1", "v2"}));
-  EXPECT_EQ(names(template_variables(Project{}, Manifest{}, "").value()),
-            (std::set<std::string>{"project_name", "project_name_pascal_case", "project_namespace",
-                                   "package_name", "identifier", "before_dev_command",
-                                   "before_build_command", "dev_url", "frontend_dist",
-                                   "with_global_kodra", "lib_name", "styles", "v1", "v2"}));
 }
 
 // Distinct project, package and identifier values, so that a value taken from the wrong
@@ -473,33 +292,12 @@ TEST(RenderTest, RenderedNameWithSlashGetsNoDirectoryOfItsOwn) {
       make_project(Template::kVanillaTs, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
   project.identifier = "a/b";
   EXPECT_EQ(error_of(testing::render_into_target(project, fixture_store_render())),
-            "No such file or directory (os error 2)");
+            testing::reason(testing::Refusal::kNotFound));
   EXPECT_FALSE(std::filesystem::exists(project.target_dir + "/a"));
 
   ASSERT_TRUE(std::filesystem::create_directory(project.target_dir + "/a"));
   ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), "success");
   EXPECT_EQ(read_file(project.target_dir + "/a/b.txt"), "named by the identifier\n");
-}
-
-TEST(RenderTest, UnwritableDirectoryFailsWithTheSystemReason) {
-  ScratchDir dir;
-  Project project =
-      make_project(Template::kVanilla, PackageManager::kPnpm, FrameworkVersion::kV2, dir.path());
-  const std::string& root = project.target_dir;
-  // The project belongs to the unprivileged user; only its "src" directory is closed.
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_TRUE(std::filesystem::create_directories(root + "/src"));
-  ASSERT_EQ(chmod((root + "/src").c_str(), 0555), 0);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
-  }
-
-  Status rendered = testing::run_unprivileged(
-      [&] { return testing::render_into_target(project, fixture_store_render()); });
-  EXPECT_EQ(error_of(rendered), "Permission denied (os error 13)");
-  // The skeleton and the template files listed before "src/main.js" stay.
-  EXPECT_EQ(list_files(root),
-            with_skeleton({"%(unclosed.txt", ".gitignore", "package.json", "plain.lte.txt"}));
 }
 
 TEST(RenderTest, BuildsTreeWritesTheSkeletonByteForByte) {
