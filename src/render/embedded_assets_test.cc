@@ -231,8 +231,8 @@ TEST(EmbeddedAssetsTest, TemplateTreeHoldsExactlyTheSourceFiles) {
 TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   const EmbeddedAssets& store = EmbeddedAssets::templates();
   const std::vector<std::string> paths = listed(store);
-  EXPECT_EQ(paths.size(), 255u);
-  EXPECT_EQ(testing::entries_of(store).size(), 255u);
+  EXPECT_EQ(paths.size(), 256u);
+  EXPECT_EQ(testing::entries_of(store).size(), 256u);
 
   std::vector<std::string> assets;
   std::size_t base = 0;
@@ -261,7 +261,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
                                               "styles.css", "svelte.png", "svelte.svg", "vite.svg",
                                               "vue.svg"}));
   EXPECT_EQ(base, 24u);
-  EXPECT_EQ(in_templates, 222u);
+  EXPECT_EQ(in_templates, 223u);
 
   // Each key has one directory, and a directory's name sorts before its "-ts" twin because
   // the walk compares names, not whole paths.
@@ -282,7 +282,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   EXPECT_LT(std::find(table.begin(), table.end(), "template-preact-ts/.manifest"),
             std::find(table.begin(), table.end(), "template-preact/.manifest"));
 
-  // One stream per distinct content. 198 is what our own template files give: 57 of the 255
+  // One stream per distinct content. 199 is what our own template files give: 57 of the 256
   // paths repeat a content stored already (the ten identical ".vscode/extensions.json", the
   // eight identical web "_gitignore" files, the eleven identical pnpm workspace files of the
   // Vite templates, the manifests that a template shares with its "-ts" twin, and so on).
@@ -294,7 +294,7 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   std::set<std::string> contents;
   for (const std::string& path : paths) contents.insert(read_bytes(root / path));
   EXPECT_EQ(streams.size(), contents.size());
-  EXPECT_EQ(streams.size(), 198u);
+  EXPECT_EQ(streams.size(), 199u);
 }
 
 TEST(EmbeddedAssetsTest, SveltePngIsA128PixelSquarePng) {
