@@ -15,16 +15,6 @@
 namespace kodra::testing {
 namespace {
 
-constexpr Template kWebTemplates[] = {
-    Template::kVanilla, Template::kVanillaTs, Template::kVue,    Template::kVueTs,
-    Template::kSvelte,  Template::kSvelteTs,  Template::kReact,  Template::kReactTs,
-    Template::kSolid,   Template::kSolidTs,   Template::kPreact, Template::kPreactTs,
-    Template::kAngular,
-};
-constexpr PackageManager kJsManagers[] = {PackageManager::kPnpm, PackageManager::kYarn,
-                                          PackageManager::kNpm, PackageManager::kDeno,
-                                          PackageManager::kBun};
-
 // The lines of a YAML or JSONC file that are not comments.
 std::string settings(const std::string& text) {
   std::istringstream in(text);
@@ -49,12 +39,14 @@ std::string pnpm_settings(Template t) {
 }
 
 TEST(ManagerFiles, OnlyPnpmAndDenoProjectsGetTheirOwnFiles) {
-  for (Template t : kWebTemplates) {
-    for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+  const std::vector<PackageManager> js_managers =
+      FrontendLanguage(FrontendLanguage::kTypeScriptJavaScript).managers();
+  for (Template t : accepted_templates(PackageManager::kNpm)) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       ProjectFiles npm = render_or_fail(t, PackageManager::kNpm, version);
       std::set<std::string> npm_paths;
       for (const auto& [path, content] : npm) npm_paths.insert(path);
-      for (PackageManager manager : kJsManagers) {
+      for (PackageManager manager : js_managers) {
         SCOPED_TRACE(trace(t, version) + " with " + std::string(manager.name()));
         ProjectFiles files = render_or_fail(t, manager, version);
         std::set<std::string> own;
