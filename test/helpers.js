@@ -6,7 +6,28 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 
-const root = path.join(__dirname, '..');
+const checkout = path.join(__dirname, '..');
+
+// The checkout as the tests see it. KODRA_TEST_BUILD names another build directory whose
+// add-on the tests run instead of build/'s (tools/test.sh runs the suite once more with the
+// POSIX tier built alone). The launcher loads a checkout's add-on from build/ beside its own
+// folder, so the tests then run a copy of bin/ in a stand-in checkout whose build/ is that
+// directory and whose every other entry is the real one; the launcher knows nothing of it.
+function checkoutUnderTest() {
+  const build = process.env.KODRA_TEST_BUILD;
+  if (!build) return checkout;
+  const stand = fs.mkdtempSync(path.join(os.tmpdir(), 'kodra-checkout-'));
+  process.on('exit', () => fs.rmSync(stand, { recursive: true, force: true }));
+  for (const entry of fs.readdirSync(checkout)) {
+    if (entry === 'bin' || entry === 'build') continue;
+    fs.symlinkSync(path.join(checkout, entry), path.join(stand, entry));
+  }
+  fs.cpSync(path.join(checkout, 'bin'), path.join(stand, 'bin'), { recursive: true });
+  fs.symlinkSync(path.resolve(checkout, build), path.join(stand, 'build'));
+  return stand;
+}
+
+const root = checkoutUnderTest();
 const launcher = path.join(root, 'bin', 'create-kodra-app.js');
 // What --version prints: the package's version, which the build takes from package.json.
 const packageVersion = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8')).version;
@@ -56,11 +77,12 @@ function listFiles(dir) {
 }
 
 // The catalogue as the build wrote it (test/catalogue.cc): the templates, managers, families
-// and framework versions that tests iterate over instead of keeping lists of their own.
+// and framework versions that tests iterate over instead of keeping lists of their own. It
+// is the same whichever tier a build carries, so it is read from the checkout's own build.
 let loadedCatalogue;
 function catalogue() {
   if (!loadedCatalogue) {
-    const file = path.join(root, 'build', 'catalogue.json');
+    const file = path.join(checkout, 'build', 'catalogue.json');
     if (!fs.existsSync(file)) throw new Error(`${file} is missing: build it with "cmake --build build"`);
     loadedCatalogue = JSON.parse(fs.readFileSync(file, 'utf8'));
   }
@@ -92,6 +114,6 @@ function generationCasesFile(dir) {
 }
 
 module.exports = {
-  root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles,
+  checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles,
   catalogue, offeredTemplates, acceptedTemplates, generationCasesFile,
 };

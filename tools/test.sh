@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Every test, from nothing: the unit tests in the release build and again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a short fixed run of each fuzz target,
-# the add-ons that the package ships, the Windows build, and the end-to-end tests that drive
-# the real launcher, run the packed add-ons on Debian 11 (arm64 under emulation) and the
-# Windows one under Wine. Ends with the time that each part took.
+# Every test, from nothing: the unit tests in the release build, with the Linux tier and
+# with the POSIX tier alone, and again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# a short fixed run of each fuzz target, the add-ons that the package ships, the Windows
+# build, the end-to-end tests that drive the real launcher, run the packed add-ons on Debian
+# 11 (arm64 under emulation) and the Windows one under Wine, and those of the add-on with the
+# POSIX tier alone once more. Ends with the time that each part took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -31,8 +32,8 @@ wine_log=$(mktemp)
 bash tools/wine.sh >"$wine_log" 2>&1 &
 wine_setup=$!
 
-part "release build and unit tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+part "release build and unit tests (also of the POSIX tier alone)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKODRA_POSIX_TIER_TESTS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -62,3 +63,13 @@ rm -f "$wine_log"
 
 part "end-to-end tests"
 node --test --test-concurrency="$jobs" test/*.test.js
+
+# What macOS runs, as far as Linux can run it: the add-on with the POSIX tier alone, which
+# reports itself as Linux, through every test of the add-on under test. The package and
+# Windows tests are about the shipped add-ons, not this one.
+part "end-to-end tests of the POSIX tier alone"
+posix_suite=()
+for file in test/*.test.js; do
+  case $file in test/pack.test.js | test/windows.test.js) ;; *) posix_suite+=("$file") ;; esac
+done
+KODRA_TEST_BUILD=build/posix-only node --test --test-concurrency="$jobs" "${posix_suite[@]}"

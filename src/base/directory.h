@@ -11,7 +11,7 @@
 // itself. Any other reparse point is what its attributes say (base/windows_reparse.h): a
 // cloud folder is a directory, entered and emptied, and is opened, as a cloud file is
 // written, through the filter that owns it, which brings in its content. "\" separates as
-// "/" does; and read-only entries are removed like others. Where Linux names errno's errors
+// "/" does; and read-only entries are removed like others. Where errno's errors are named
 // below, Windows gives its own: ERROR_DIRECTORY ("The directory name is invalid.") for a
 // file or link where a directory belongs, ERROR_STOPPED_ON_SYMLINK for a link where a file
 // is written, ERROR_ALREADY_EXISTS for create_directories. Windows keeps no locks on
@@ -78,11 +78,11 @@ class Directory {
   // "." components are skipped, existing directories are accepted, permission bits 0777
   // before the umask), and opens the last one; nothing in `relative` opens this directory
   // anew. Nothing is made or entered through a symbolic link: a file or a link where a
-  // directory belongs fails with "Not a directory (os error 20)".
+  // directory belongs fails with ENOTDIR.
   Result<Directory> make_directories(std::string_view relative) const;
 
   // Creates the file `name` (permission bits 0666 before the umask) or opens the one there,
-  // never through a symbolic link ("Too many levels of symbolic links (os error 40)"),
+  // never through a symbolic link (a link there fails with ELOOP),
   // truncated or for appending, and writes all of `content` to it. A "/" in `name` leads
   // into existing directories only, again never through a link.
   Status write_file(std::string_view name, WriteMode mode, std::string_view content) const;
@@ -145,15 +145,14 @@ Result<std::string> resolve_path(const std::string& path);
 // Creates `path` with every missing parent, with permission bits 0777 before the umask, one
 // component after the other from the root or the current directory, as make_directories
 // does, but following links: it is the name the user gave. Something other than a directory
-// in the last component's place fails with "File exists (os error 17)".
+// in the last component's place fails with EEXIST.
 Status create_directories(const std::string& path);
 
 // The process's current working directory.
 Result<std::string> current_directory();
 
 // The system's error for a directory that emptying leaves alone because another mount is
-// rooted there: "Device or resource busy (os error 16)"; on Windows "The requested resource
-// is in use. (os error 170)".
+// rooted there: EBUSY; on Windows ERROR_BUSY ("The requested resource is in use.").
 Error mount_point_error();
 
 }  // namespace kodra

@@ -7,14 +7,14 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "base/directory.h"
+#include "base/mount.h"
 #include "base/paths.h"
+#include "base/posix_tier.h"
 #include "base/unique_fd.h"
 
 namespace kodra {
@@ -33,30 +33,6 @@ auto retrying(Call call) {
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-// Kernel values that the C library's headers of older systems do not name yet.
-constexpr unsigned kStatxMountId = 0x1000U;
-constexpr std::uint64_t kStatxAttrMountRoot = 0x2000;
-
-// The mount id comes right after stx_dev_minor in the kernel's layout of struct statx,
-// where older headers have padding.
-std::uint64_t mount_id_of(const struct statx& info) {
-  std::uint64_t id;
-  std::memcpy(&id,
-              reinterpret_cast<const char*>(&info) + offsetof(struct statx, stx_dev_minor) +
-                  sizeof info.stx_dev_minor,
-              sizeof id);
-  return id;
-}
-
-Result<struct statx> query_mount(int fd) {
-  struct statx info {};
-  if (retrying([&] { return ::statx(fd, "", AT_EMPTY_PATH, STATX_INO | kStatxMountId, &info); }) !=
-      0) {
-    return os_error();
-  }
-  return info;
-}
-
 Result<UniqueFd> open_at(int dir, const char* name, int flags) {
   const int fd = retrying([&] { return ::openat(dir, name, flags); });
   if (fd < 0) return os_error();
@@ -68,10 +44,11 @@ enum class Links { kFollow, kRefuse };
 // Makes and opens every directory of `relative` below the directory `start` in turn. Refusing
 // links, each is opened to be read and written in, and what stands in a directory's place is
 // reported by the failed open; following them, each is opened only to be searched (which needs no
-// read permission), and a last component that is no directory reports the failed mkdir.
+// read permission where the system can), and a last component that is no directory reports the
+// failed mkdir.
 Result<UniqueFd> make_path(int start, std::string_view relative, Links links) {
   const int open_flags =
-      links == Links::kRefuse ? kDirectoryFlags | O_NOFOLLOW : O_PATH | O_DIRECTORY | O_CLOEXEC;
+      links == Links::kRefuse ? kDirectoryFlags | O_NOFOLLOW : tier::search_only_directory_flags();
   const std::vector<std::string_view> parts = named_components(relative);
   // Nothing to make: the start itself, opened anew so that the caller owns what it gets.
   if (parts.empty()) return open_at(start, ".", open_flags);
@@ -233,19 +210,11 @@ Result<Directory> Directory::open_parent() const {
 }
 
 Result<bool> Directory::is_mount_below(const Directory& parent) const {
-  Result<struct statx> self = query_mount(handle_->get());
+  Result<MountFacts> self = tier::mount_facts(handle_->get());
   if (!self) return fail(std::move(self.error()));
-  if ((self->stx_attributes_mask & kStatxAttrMountRoot) != 0 &&
-      (self->stx_attributes & kStatxAttrMountRoot) != 0) {
-    return true;
-  }
-  Result<struct statx> above = query_mount(parent.handle_->get());
+  Result<MountFacts> above = tier::mount_facts(parent.handle_->get());
   if (!above) return fail(std::move(above.error()));
-  // Kernels without mount ids still tell a mount of another file system by its device.
-  if ((self->stx_mask & kStatxMountId) != 0 && (above->stx_mask & kStatxMountId) != 0) {
-    return mount_id_of(*self) != mount_id_of(*above);
-  }
-  return self->stx_dev_major != above->stx_dev_major || self->stx_dev_minor != above->stx_dev_minor;
+  return is_other_mount(*self, *above);
 }
 
 Status Directory::remove_file(const std::string& name) const {
@@ -292,7 +261,7 @@ Status create_directories(const std::string& path) {
   // An empty name names nothing to make.
   if (path.empty()) return fail(Error::from_errno(ENOENT));
   Result<UniqueFd> start =
-      open_at(AT_FDCWD, path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+      open_at(AT_FDCWD, path.starts_with('/') ? "/" : ".", tier::search_only_directory_flags());
   if (!start) return fail(std::move(start.error()));
   Result<UniqueFd> made = make_path(start->get(), path, Links::kFollow);
   if (!made) return fail(std::move(made.error()));
@@ -310,5 +279,22 @@ Result<std::string> current_directory() {
 }
 
 Error mount_point_error() { return Error::from_errno(EBUSY); }
+
+namespace tier {
+
+Result<MountFacts> device_mount_facts(int fd) {
+  struct stat info;
+  if (retrying([&] { return ::fstat(fd, &info); }) != 0) return os_error();
+  return MountFacts{.device = static_cast<std::uint64_t>(info.st_dev)};
+}
+
+#if !KODRA_TIER_LINUX
+// Fallbacks: a read-only open, and the device alone.
+int search_only_directory_flags() { return kDirectoryFlags; }
+
+Result<MountFacts> mount_facts(int fd) { return device_mount_facts(fd); }
+#endif
+
+}  // namespace tier
 
 }  // namespace kodra

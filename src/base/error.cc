@@ -21,4 +21,10 @@ std::string Error::to_string() const {
   return text;
 }
 
+std::string errno_message(int errno_value, const char* text) {
+  const std::string number = std::to_string(errno_value);
+  std::string message = text != nullptr && *text != '\0' ? text : "Unknown error " + number;
+  return message + " (os error " + number + ")";
+}
+
 }  // namespace kodra

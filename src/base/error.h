@@ -24,8 +24,8 @@ class Error {
   explicit Error(std::string message, ErrorKind kind = ErrorKind::kInvalidInput)
       : message_(std::move(message)), kind_(kind) {}
 
-  // The operating system's description of `errno_value` followed by " (os error N)", of
-  // kind kSystem. POSIX builds only.
+  // The operating system's description of `errno_value` followed by " (os error N)", in
+  // the system's own words and numbers, of kind kSystem. POSIX builds only.
   static Error from_errno(int errno_value);
   // The same for a Windows system error code (GetLastError's), in Windows' own words:
   // "The directory is not empty. (os error 145)". Windows builds only.
@@ -49,6 +49,10 @@ class Error {
   std::vector<std::string> causes_;
   ErrorKind kind_;
 };
+
+// The message of Error::from_errno: `text` (the system's description of `errno_value`), then
+// " (os error N)"; "Unknown error N" in place of a text that is missing or empty.
+std::string errno_message(int errno_value, const char* text);
 
 template <typename T>
 using Result = std::expected<T, Error>;

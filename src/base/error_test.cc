@@ -1,8 +1,10 @@
 #include "base/error.h"
 
-#include <cerrno>
-
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace kodra {
 namespace {
@@ -15,10 +17,27 @@ TEST(ErrorTest, PrintsMessageThenEveryCause) {
   EXPECT_EQ(Error("alone").to_string(), "alone");
 }
 
-TEST(ErrorTest, OsErrorsCarryTheNumberAndNoPath) {
-  EXPECT_EQ(Error::from_errno(ENOTDIR).to_string(), "Not a directory (os error 20)");
-  EXPECT_EQ(Error::from_errno(ENOTEMPTY).to_string(), "Directory not empty (os error 39)");
-  EXPECT_EQ(Error::from_errno(ENOTDIR).kind(), ErrorKind::kSystem);
+// In the system's own words and numbers, whichever strerror_r its C library declares.
+TEST(ErrorTest, OsErrorsCarryTheSystemsTextAndNumberAndNoPath) {
+  for (int code : {ENOTDIR, ENOTEMPTY, ELOOP}) {
+    EXPECT_EQ(Error::from_errno(code).to_string(),
+              std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")");
+    EXPECT_EQ(Error::from_errno(code).kind(), ErrorKind::kSystem);
+  }
+}
+
+TEST(ErrorTest, ErrnoMessage) {
+  struct Case {
+    int code;
+    const char* text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {62, "Too many levels of symbolic links", "Too many levels of symbolic links (os error 62)"},
+      {4321, nullptr, "Unknown error 4321 (os error 4321)"},
+      {-1, "", "Unknown error -1 (os error -1)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errno_message(c.code, c.text), c.expected) << c.code;
 }
 
 // A clause added on the way up never changes what kind of failure it was.

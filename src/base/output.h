@@ -1,9 +1,10 @@
 // Writing the scaffolder's texts to standard output and standard error, and ending the
 // process. Writes go straight to the descriptors (no stdio buffer; on Windows a console gets
-// them as UTF-16 with its VT sequences on, anything else byte for byte), whole, repeating
-// interrupted and would-block writes, so nothing is lost when the process ends. A write to
-// standard output that fails is remembered (and later ones are skipped) for the top of the
-// run to report; failures on standard error have nowhere to be told.
+// them as UTF-16 with its VT processing on, or, where it refuses that, with the sequences
+// made console calls (base/windows_console_writer.h); anything else byte for byte), whole,
+// repeating interrupted and would-block writes, so nothing is lost when the process ends. A
+// write to standard output that fails is remembered (and later ones are skipped) for the
+// top of the run to report; failures on standard error have nowhere to be told.
 #pragma once
 
 #include <functional>

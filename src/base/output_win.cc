@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "base/output.h"
 #include "base/output_stream.h"
 #include "base/win32.h"
+#include "base/windows_console_writer.h"
 
 namespace kodra {
 namespace {
@@ -19,33 +22,14 @@ std::mutex g_modes_mutex;
 FoundMode g_found_modes[2];  // standard output's and standard error's; guarded by g_modes_mutex
 int g_found_count = 0;       // guarded by g_modes_mutex
 
-void switch_processing_on(HANDLE console, DWORD mode, DWORD wanted) {
-  std::lock_guard<std::mutex> lock(g_modes_mutex);
-  const FoundMode* begin = g_found_modes;
-  const bool known = std::any_of(begin, begin + g_found_count, [console](const FoundMode& found) {
-    return found.console == console;
-  });
-  if (!known && g_found_count < 2) g_found_modes[g_found_count++] = {console, mode};
-  (void)SetConsoleMode(console, mode | wanted);
-}
+// A console that refuses VT processing (the legacy console) is written through the console
+// API instead, by one writer, since the streams share the console's colours and cursor as
+// they share a terminal's. Guarded by g_modes_mutex.
+windows::ConsoleWithoutVt g_without_vt;
+HANDLE g_without_vt_console = nullptr;  // the last console it wrote to
 
-// In reverse: when both streams share a console, the first mode found is the one it had.
-void put_back_found_modes() {
-  for (int i = g_found_count; i-- > 0;) {
-    (void)SetConsoleMode(g_found_modes[i].console, g_found_modes[i].mode);
-  }
-  g_found_count = 0;
-}
-
-// A console takes text as UTF-16 (what it would make of bytes depends on its code page),
-// with VT processing on for the palette's sequences. The mode is checked at every write:
-// the console is shared with whoever else runs in it, and a prompt puts back the mode it
-// found.
-DWORD write_console(HANDLE console, DWORD mode, std::string_view text) {
-  constexpr DWORD kWanted = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-  if ((mode & kWanted) != kWanted) switch_processing_on(console, mode, kWanted);
-  const std::u16string utf16 = windows::to_utf16(text);
-  std::u16string_view rest = utf16;
+// Writes UTF-16 to a console whole: 0, or the system's error code.
+DWORD write_utf16(HANDLE console, std::u16string_view rest) {
   while (!rest.empty()) {
     // Older consoles refuse large writes; a chunk never ends between the halves of a pair.
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 8192));
@@ -56,6 +40,83 @@ DWORD write_console(HANDLE console, DWORD mode, std::string_view text) {
     rest.remove_prefix(written);
   }
   return ERROR_SUCCESS;
+}
+
+// The console calls of the writer for a console without VT processing.
+class ConsoleApi final : public windows::LegacyConsole {
+ public:
+  explicit ConsoleApi(HANDLE console) : console_(console) {}
+
+  std::optional<windows::ConsoleState> state() override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(console_, &info)) return std::nullopt;
+    return windows::ConsoleState{info.dwSize.X, info.dwSize.Y, info.dwCursorPosition.X,
+                                 info.dwCursorPosition.Y, info.wAttributes};
+  }
+  std::uint32_t write(std::u16string_view text) override { return write_utf16(console_, text); }
+  void move_cursor(int x, int y) override { (void)SetConsoleCursorPosition(console_, at(x, y)); }
+  void blank(int x, int y, long cells, std::uint16_t attributes) override {
+    DWORD done = 0;
+    const auto count = static_cast<DWORD>(std::max(cells, 0L));
+    (void)FillConsoleOutputCharacterW(console_, L' ', count, at(x, y), &done);
+    (void)FillConsoleOutputAttribute(console_, attributes, count, at(x, y), &done);
+  }
+  void set_attributes(std::uint16_t attributes) override {
+    (void)SetConsoleTextAttribute(console_, attributes);
+  }
+  void show_cursor(bool visible) override {
+    CONSOLE_CURSOR_INFO info;
+    if (!GetConsoleCursorInfo(console_, &info)) return;
+    info.bVisible = visible ? TRUE : FALSE;
+    (void)SetConsoleCursorInfo(console_, &info);
+  }
+
+ private:
+  static COORD at(int x, int y) { return COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)}; }
+
+  HANDLE console_;
+};
+
+// Turns VT processing on, noting the mode found first; false when the console refuses it,
+// and then at least the processing of line breaks is on.
+bool switch_processing_on(HANDLE console, DWORD mode, DWORD wanted) {
+  std::lock_guard<std::mutex> lock(g_modes_mutex);
+  const FoundMode* begin = g_found_modes;
+  const bool known = std::any_of(begin, begin + g_found_count, [console](const FoundMode& found) {
+    return found.console == console;
+  });
+  if (!known && g_found_count < 2) g_found_modes[g_found_count++] = {console, mode};
+  if (SetConsoleMode(console, mode | wanted)) return true;
+  (void)SetConsoleMode(console, mode | ENABLE_PROCESSED_OUTPUT);
+  return false;
+}
+
+// In reverse: when both streams share a console, the first mode found is the one it had.
+// A console written without VT gets its colours and cursor back too.
+void put_back_found_modes() {
+  if (g_without_vt_console != nullptr) {
+    ConsoleApi console(g_without_vt_console);
+    g_without_vt.restore(console);
+  }
+  for (int i = g_found_count; i-- > 0;) {
+    (void)SetConsoleMode(g_found_modes[i].console, g_found_modes[i].mode);
+  }
+  g_found_count = 0;
+}
+
+// A console takes text as UTF-16 (what it would make of bytes depends on its code page),
+// with VT processing on for the palette's sequences and the prompts' frames; one that
+// refuses it gets them as console calls. The mode is checked at every write: the console is
+// shared with whoever else runs in it, and a prompt puts back the mode it found.
+DWORD write_console(HANDLE console, DWORD mode, std::string_view text) {
+  constexpr DWORD kWanted = ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+  if ((mode & kWanted) != kWanted && !switch_processing_on(console, mode, kWanted)) {
+    std::lock_guard<std::mutex> lock(g_modes_mutex);
+    g_without_vt_console = console;
+    ConsoleApi api(console);
+    return g_without_vt.write(text, api);
+  }
+  return write_utf16(console, windows::to_utf16(text));
 }
 
 }  // namespace

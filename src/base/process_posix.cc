@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "base/interrupt_gate.h"
+#include "base/posix_tier.h"
 #include "base/process.h"
 #include "base/unique_fd.h"
 
@@ -26,23 +26,24 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// How a child ended: the signal that ended it, or its exit status.
+struct ChildEnd {
+  bool signaled = false;
+  int code = 0;
+};
+
 // The child that run_process waits for, leader of its own process group; -1 when none.
 pid_t g_running_child = -1;  // guarded by the InterruptGate
 
-struct Pipe {
-  UniqueFd read_end;
-  UniqueFd write_end;
-};
-
 // Both ends are close-on-exec so that no other child (nor this one, past its dup2) holds
 // them; our read end is non-blocking so that draining after the child's exit cannot stall.
-std::optional<Pipe> make_pipe() {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
-  Pipe pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
-  int flags = ::fcntl(fds[0], F_GETFL);
-  if (flags < 0 || ::fcntl(fds[0], F_SETFL, flags | O_NONBLOCK) != 0) return std::nullopt;
-  return pipe;
+std::optional<PipeEnds> make_output_pipe() {
+  Result<PipeEnds> pipe = make_pipe();
+  if (!pipe) return std::nullopt;
+  const int read_fd = pipe->read_end.get();
+  int flags = ::fcntl(read_fd, F_GETFL);
+  if (flags < 0 || ::fcntl(read_fd, F_SETFL, flags | O_NONBLOCK) != 0) return std::nullopt;
+  return std::move(*pipe);
 }
 
 // A posix_spawn object, initialised when made and destroyed with its owner.
@@ -93,8 +94,8 @@ class Child {
 
   pid_t pid() const { return pid_; }
 
-  // The wait status once the child has ended; nothing while it still runs.
-  std::optional<int> try_wait() {
+  // How the child ended, once it has; nothing while it still runs.
+  std::optional<ChildEnd> try_wait() {
     InterruptGate gate;
     if (gate.ending()) return std::nullopt;
     int status = 0;
@@ -106,27 +107,15 @@ class Child {
     reaped_ = true;
     g_running_child = -1;
     // Someone else reaped it (ECHILD): it has ended, its status is lost.
-    if (result < 0) return W_EXITCODE(127, 0);
-    return status;
+    if (result < 0) return ChildEnd{.signaled = false, .code = 127};
+    if (WIFSIGNALED(status)) return ChildEnd{.signaled = true, .code = WTERMSIG(status)};
+    return ChildEnd{.signaled = false, .code = WEXITSTATUS(status)};
   }
 
  private:
   pid_t pid_;
   bool reaped_ = false;
 };
-
-// A descriptor that becomes readable when the child ends, where the kernel offers one;
-// without it the runner falls back to asking waitpid at short intervals.
-UniqueFd open_process_fd(pid_t pid) {
-#ifdef SYS_pidfd_open
-  long fd = ::syscall(SYS_pidfd_open, pid, 0);
-  if (fd >= 0) {
-    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-    return UniqueFd(static_cast<int>(fd));
-  }
-#endif
-  return UniqueFd();
-}
 
 bool is_executable_file(const std::string& path) {
   struct stat info;
@@ -157,8 +146,8 @@ std::vector<std::string> candidates(std::string_view program, std::string_view s
 
 // The two output pipes of a child, from our side.
 struct Pipes {
-  Pipe out;
-  Pipe err;
+  PipeEnds out;
+  PipeEnds err;
 };
 
 // Starts the first executable candidate for `program` with standard input from the null
@@ -243,12 +232,13 @@ int poll_timeout(Clock::time_point deadline, milliseconds cap) {
   return static_cast<int>(std::clamp(remaining, milliseconds(0), cap).count());
 }
 
-// Reads both pipes while the child runs and gives its wait status once it has ended, or
-// nothing at the deadline. Standard output is kept in `stdout_bytes`.
-std::optional<int> drain_until_exit(Child& child, const Pipes& pipes, Clock::time_point deadline,
-                                    milliseconds time_limit, std::string& stdout_bytes) {
-  const UniqueFd process_fd = open_process_fd(child.pid());
-  std::optional<int> status;
+// Reads both pipes while the child runs and tells how it ended once it has, or nothing at
+// the deadline. Standard output is kept in `stdout_bytes`.
+std::optional<ChildEnd> drain_until_exit(Child& child, const Pipes& pipes,
+                                         Clock::time_point deadline, milliseconds time_limit,
+                                         std::string& stdout_bytes) {
+  const UniqueFd process_fd = tier::open_process_fd(child.pid());
+  std::optional<ChildEnd> status;
   pollfd fds[3] = {{pipes.out.read_end.get(), POLLIN, 0},
                    {pipes.err.read_end.get(), POLLIN, 0},
                    {process_fd.valid() ? process_fd.get() : -1, POLLIN, 0}};
@@ -289,11 +279,16 @@ std::optional<int> drain_until_exit(Child& child, const Pipes& pipes, Clock::tim
 
 }  // namespace
 
+#if !KODRA_TIER_LINUX
+// Fallback: no such descriptor.
+UniqueFd tier::open_process_fd(pid_t) { return UniqueFd(); }
+#endif
+
 ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,
                            std::string_view search_path, milliseconds time_limit) {
   const Clock::time_point deadline = Clock::now() + time_limit;
-  std::optional<Pipe> out = make_pipe();
-  std::optional<Pipe> err = make_pipe();
+  std::optional<PipeEnds> out = make_output_pipe();
+  std::optional<PipeEnds> err = make_output_pipe();
   if (!out || !err) return NotStarted{};
   Pipes pipes{std::move(*out), std::move(*err)};
 
@@ -304,11 +299,11 @@ ProcessOutcome run_process(std::string_view program, std::span<const std::string
   pipes.err.write_end.reset();
 
   Exited exited;
-  const std::optional<int> status =
+  const std::optional<ChildEnd> ending =
       drain_until_exit(*child, pipes, deadline, time_limit, exited.stdout_bytes);
-  if (!status) return TimedOut{};
-  exited.signaled = WIFSIGNALED(*status);
-  exited.code = exited.signaled ? WTERMSIG(*status) : WEXITSTATUS(*status);
+  if (!ending) return TimedOut{};
+  exited.signaled = ending->signaled;
+  exited.code = ending->code;
   return exited;
 }
 

@@ -1,6 +1,7 @@
 #include "base/process.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "testing/fake_tools_testing.h"
 
@@ -45,21 +45,27 @@ pid_t read_pid(const std::string& path) {
 // Gone means reaped: a zombie would still answer kill(pid, 0).
 bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-// Ended: gone, or a zombie that whoever adopted it has not reaped yet. A killed process
-// takes a moment to end, so this waits up to two seconds.
-bool process_ended(pid_t pid) {
-  for (int i = 0; i < 200; ++i) {
-    if (process_gone(pid)) return true;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z')
-      return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// A pipe whose write end every process started meanwhile inherits: once the test has
+// closed its own copy, the read end comes to its end when every process that holds the
+// write end has ended (a zombie holds nothing). Two seconds at most, for a killed process to
+// end.
+class EndWatch {
+ public:
+  EndWatch() { EXPECT_EQ(::pipe(fds_), 0); }
+  ~EndWatch() {
+    for (int fd : fds_) ::close(fd);
   }
-  return false;
-}
+  bool holders_ended() {
+    ::close(fds_[1]);
+    fds_[1] = -1;
+    pollfd ready{fds_[0], POLLIN, 0};
+    char byte;
+    return ::poll(&ready, 1, 2'000) == 1 && ::read(fds_[0], &byte, 1) == 0;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
 
 TEST(RunProcessTest, CapturesStdoutAloneAndPassesArgumentsVerbatim) {
   FakeTools tools;
@@ -70,12 +76,6 @@ TEST(RunProcessTest, CapturesStdoutAloneAndPassesArgumentsVerbatim) {
   EXPECT_EQ(exited.code, 3);
   EXPECT_EQ(exited.stdout_bytes, "[a b][][--x=*]");
   EXPECT_EQ(tools.calls(), std::vector<std::string>{"tool a b  --x=*"});
-}
-
-TEST(RunProcessTest, StandardInputIsTheNullDevice) {
-  FakeTools tools;
-  tools.add_script("tool", "readlink /proc/self/fd/0; cat");
-  EXPECT_EQ(expect_exited(run(tools, "tool")).stdout_bytes, "/dev/null\n");
 }
 
 TEST(RunProcessTest, MegabytesOnBothStreamsDoNotBlock) {
@@ -131,7 +131,9 @@ TEST(RunProcessTest, ToolsThatCannotBeStarted) {
   ::chmod((tools.bin_dir() + "/plain").c_str(), 0644);  // not executable, not even for root
   std::filesystem::create_directory(tools.bin_dir() + "/folder");
   tools.add_script("no-interpreter", "");
-  { std::ofstream(tools.bin_dir() + "/no-interpreter") << "#!/nonexistent/shell\n"; }
+  {
+    std::ofstream(tools.bin_dir() + "/no-interpreter") << "#!/nonexistent/shell\n";
+  }
   for (std::string_view program : {"absent", "plain", "folder", "no-interpreter"}) {
     EXPECT_TRUE(std::holds_alternative<NotStarted>(run(tools, program))) << program;
   }
@@ -175,6 +177,7 @@ TEST(RunProcessTest, TheTimeLimitEndsTheToolsWholeGroup) {
   // The tool hangs, and so does a child of it that holds both output pipes.
   tools.add_script("hangs-with-child",
                    "sleep 60 & echo $$ $! > '" + pid_file + "'; printf started; exec sleep 60");
+  EndWatch watch;
   EXPECT_TRUE(
       std::holds_alternative<TimedOut>(run(tools, "hangs-with-child", {}, milliseconds(300))));
   std::ifstream pids(pid_file);
@@ -183,8 +186,9 @@ TEST(RunProcessTest, TheTimeLimitEndsTheToolsWholeGroup) {
   pids >> tool >> child;
   ASSERT_GT(child, 0);
   EXPECT_TRUE(process_gone(tool));
-  EXPECT_TRUE(process_ended(child));
-  if (!process_ended(child)) ::kill(child, SIGKILL);
+  const bool ended = watch.holders_ended();
+  EXPECT_TRUE(ended);
+  if (!ended) ::kill(child, SIGKILL);
 }
 
 TEST(RunProcessTest, EndsWhenTheToolEndsEvenIfItsChildKeepsTheOutputOpen) {

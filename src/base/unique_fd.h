@@ -1,6 +1,6 @@
 // POSIX descriptors for the platform units that work with them (files, directories,
-// processes, the terminal): one owner that closes its descriptor when it goes, and the
-// loop that writes a whole buffer. On Windows the owner holds a descriptor of the C runtime
+// processes, the terminal): one owner that closes its descriptor when it goes, pipes, and
+// the loop that writes a whole buffer. On Windows the owner holds a descriptor of the C runtime
 // (_open_osfhandle makes one of a handle), and the write loop is not there: the Windows
 // units write to handles (base/win32.h).
 #pragma once
@@ -45,6 +45,15 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// A pipe whose ends are both close-on-exec, so that no child started meanwhile holds them:
+// made so at once where the system can (Linux's pipe2), marked right after elsewhere. The
+// system's reason on failure. POSIX builds only.
+struct PipeEnds {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+Result<PipeEnds> make_pipe();
 
 // The write(2) call of write_all; tests substitute their own.
 using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t count);

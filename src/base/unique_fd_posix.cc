@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -37,5 +38,18 @@ Status write_all(int fd, std::string_view bytes, WriteCall call) {
   if (failure != 0) return fail(Error::from_errno(failure));
   return {};
 }
+
+#if !KODRA_TIER_LINUX
+// Fallback: POSIX has no call that makes a pipe close-on-exec.
+Result<PipeEnds> make_pipe() {
+  int fds[2];
+  if (::pipe(fds) != 0) return fail(Error::from_errno(errno));
+  PipeEnds ends{UniqueFd(fds[0]), UniqueFd(fds[1])};
+  for (int fd : fds) {
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0) return fail(Error::from_errno(errno));
+  }
+  return ends;
+}
+#endif
 
 }  // namespace kodra

@@ -44,7 +44,7 @@ struct ExaminedTarget {
 // Opens the directory that writing into `target_dir` lands in (a link given as the name
 // itself is followed) and lists it: absent when nothing exists there, non-empty when the
 // listing yields any entry. Any other failure is the system's error (a regular file gives
-// "Not a directory (os error 20)"), and so is a listing that cannot be read.
+// ENOTDIR's), and so is a listing that cannot be read.
 Result<ExaminedTarget> examine_target(const std::string& target_dir);
 
 // Makes the examined directory ready and gives it back, locked against another run, to be
@@ -59,7 +59,7 @@ Result<Directory> prepare_target(ExaminedTarget& target, const std::function<voi
 // Empties `dir` entry by entry in listing order: directories named ".git" stay with their
 // content, other directories are emptied and removed, everything else (links included) is
 // unlinked. A directory that is the root of another mount is neither entered nor removed:
-// it fails with "Device or resource busy (os error 16)". Stops at the first failure, a
+// it fails with mount_point_error(). Stops at the first failure, a
 // failed listing or status query included, and returns it; what was removed stays removed.
 // Returns once what was removed has gone, or fails naming what another program keeps from
 // going (Directory::wait_for_removals).

@@ -10,12 +10,16 @@
 #include "base/interrupt_gate.h"
 #include "base/output.h"
 #include "base/palette.h"
+#include "base/posix_tier.h"
 #include "base/process.h"
+#include "base/unique_fd.h"
 #include "terminal/interrupt.h"
 #include "terminal/raw_mode.h"
 
 namespace kodra {
 namespace {
+
+constexpr char kThreadName[] = "ctrl-c";
 
 std::mutex g_install_mutex;
 bool g_installed = false;  // guarded by g_install_mutex
@@ -38,6 +42,7 @@ void on_sigint(int) {
 }
 
 void* watch(void* arg) {
+  tier::name_this_thread(kThreadName);
   int read_fd = static_cast<int>(reinterpret_cast<intptr_t>(arg));
   // A background process that changes the terminal mode would be stopped for good.
   sigset_t block;
@@ -62,38 +67,35 @@ void* watch(void* arg) {
 }
 
 bool try_install() {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-  auto close_pipe = [&] {
-    ::close(fds[0]);
-    ::close(fds[1]);
-  };
-  int flags = ::fcntl(fds[1], F_GETFL);
-  if (flags < 0 || ::fcntl(fds[1], F_SETFL, flags | O_NONBLOCK) != 0) {
-    close_pipe();
-    return false;
-  }
-  g_signal_pipe_write = fds[1];
+  Result<PipeEnds> pipe = make_pipe();
+  if (!pipe) return false;
+  const int write_fd = pipe->write_end.get();
+  int flags = ::fcntl(write_fd, F_GETFL);
+  if (flags < 0 || ::fcntl(write_fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  g_signal_pipe_write = write_fd;
 
-  struct sigaction action {};
+  struct sigaction action{};
   action.sa_handler = on_sigint;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
-  struct sigaction previous {};
+  struct sigaction previous{};
   if (::sigaction(SIGINT, &action, &previous) != 0) {
     g_signal_pipe_write = -1;
-    close_pipe();
     return false;
   }
 
   pthread_t thread;
-  if (::pthread_create(&thread, nullptr, watch, reinterpret_cast<void*>(intptr_t{fds[0]})) != 0) {
+  const int read_fd = pipe->read_end.get();
+  if (::pthread_create(&thread, nullptr, watch, reinterpret_cast<void*>(intptr_t{read_fd})) != 0) {
     ::sigaction(SIGINT, &previous, nullptr);
     g_signal_pipe_write = -1;
-    close_pipe();
     return false;
   }
-  pthread_setname_np(thread, "ctrl-c");
+  // Both ends stay open for the rest of the process: the handler writes into one, the
+  // watcher reads the other.
+  (void)pipe->read_end.release();
+  (void)pipe->write_end.release();
+  tier::name_started_thread(thread, kThreadName);
   pthread_detach(thread);
   return true;
 }

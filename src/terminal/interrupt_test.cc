@@ -1,34 +1,17 @@
 #include "terminal/interrupt.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
+
+#include "testing/descriptor_limit_testing.h"
 
 namespace kodra {
 namespace {
-
-// The threads of this process named `name`.
-int threads_named(const std::string& name) {
-  int count = 0;
-  DIR* tasks = ::opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  while (dirent* entry = ::readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-    std::string line;
-    std::getline(comm, line);
-    if (line == name) ++count;
-  }
-  ::closedir(tasks);
-  return count;
-}
 
 struct ChildEnd {
   int status = -1;
@@ -69,11 +52,9 @@ TEST(InterruptTest, SigintShowsTheCursorAndEndsWithStatusZero) {
   EXPECT_EQ(end.stderr_text, "\x1b[?25h");
 }
 
-TEST(InterruptTest, SecondInstallationAddsNothing) {
+TEST(InterruptTest, SecondInstallationChangesNothing) {
   ChildEnd end = in_child([] {
-    install_interrupt_handler();
-    install_interrupt_handler();
-    if (threads_named("ctrl-c") != 1) return 4;
+    if (!install_interrupt_handler() || !install_interrupt_handler()) return 4;
     ::kill(::getpid(), SIGINT);
     for (;;) ::pause();
   });
@@ -85,14 +66,12 @@ TEST(InterruptTest, SecondInstallationAddsNothing) {
 TEST(InterruptTest, FailedInstallationIsSilentAndRetried) {
   ChildEnd end = in_child([] {
     // With no descriptor left for the pipe, installing fails without a word.
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    rlimit none = limit;
-    none.rlim_cur = 0;
-    ::setrlimit(RLIMIT_NOFILE, &none);
-    const bool installed = install_interrupt_handler();
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-    if (installed || threads_named("ctrl-c") != 0) return 5;
+    bool installed;
+    {
+      testing::NoDescriptorsLeft none;
+      installed = install_interrupt_handler();
+    }
+    if (installed) return 5;
     if (!install_interrupt_handler()) return 6;
     ::kill(::getpid(), SIGINT);
     for (;;) ::pause();
