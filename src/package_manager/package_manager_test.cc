@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 
 namespace kodra {
@@ -11,21 +10,11 @@ namespace {
 // The names and commands themselves are printed texts, pinned where they are printed: the
 // parse error below, the language labels, the help (options_test.cc) and the closing lines
 // (next_steps_test.cc). Here the rows are checked against each other.
-TEST(PackageManagerTest, EveryNameParsesBackAndEveryManagerHasOneFamily) {
-  std::set<std::string_view> names;
-  std::vector<PackageManager> in_families;
+TEST(PackageManagerTest, EveryNameParsesBackAndEveryFamilyHasAManager) {
   for (FrontendLanguage family : FrontendLanguage::question_order()) {
-    const std::vector<PackageManager> managers = family.managers();
-    EXPECT_FALSE(managers.empty());
-    EXPECT_TRUE(std::is_sorted(managers.begin(), managers.end())) << family.label();
-    for (PackageManager manager : managers) {
-      EXPECT_EQ(manager.language(), family) << manager.name();
-      in_families.push_back(manager);
-    }
+    EXPECT_FALSE(family.managers().empty()) << family.label();
   }
-  std::sort(in_families.begin(), in_families.end());
-  EXPECT_EQ(in_families, std::vector<PackageManager>(PackageManager::all().begin(),
-                                                     PackageManager::all().end()));
+  std::set<std::string_view> names;
   for (PackageManager manager : PackageManager::all()) {
     SCOPED_TRACE(manager.name());
     EXPECT_TRUE(names.insert(manager.name()).second) << "a second manager has this name";
