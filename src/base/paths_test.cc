@@ -30,8 +30,10 @@ TEST(SamePathTest, ComparesComponents) {
       {"", "", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(same_path(c.a, c.b), c.same) << '"' << c.a << "\" vs \"" << c.b << '"';
-    EXPECT_EQ(same_path(c.b, c.a), c.same) << '"' << c.b << "\" vs \"" << c.a << '"';
+    EXPECT_EQ(same_path(c.a, c.b, HostSystem::kLinux), c.same)
+        << '"' << c.a << "\" vs \"" << c.b << '"';
+    EXPECT_EQ(same_path(c.b, c.a, HostSystem::kLinux), c.same)
+        << '"' << c.b << "\" vs \"" << c.a << '"';
   }
 }
 
@@ -49,7 +51,7 @@ TEST(JoinPathTest, JoinsOrReplaces) {
       {"/home/u", "", "/home/u/"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(join_path(c.cwd, c.name), c.joined) << c.cwd << " + " << c.name;
+    EXPECT_EQ(join_path(c.cwd, c.name, HostSystem::kLinux), c.joined) << c.cwd << " + " << c.name;
   }
 }
 
@@ -119,8 +121,8 @@ TEST(SamePathTest, WindowsRootsSeparatorsAndLetterCase) {
       {"C:\\Users\\u\\app", "c:/users/U/App/", true},
       {"C:\\Users\\u\\.\\app\\.", "C:\\Users\\\\u\\app", true},
       {"C:\\Users\\u", "D:\\Users\\u", false},
-      {"C:\\Users\\u", "\\Users\\u", false},    // the current drive's root is no drive
-      {"C:Users", "C:\\Users", false},             // nor is drive C's current directory
+      {"C:\\Users\\u", "\\Users\\u", false},  // the current drive's root is no drive
+      {"C:Users", "C:\\Users", false},        // nor is drive C's current directory
       {"\\\\srv\\share\\a", "//SRV/Share/a", true},
       {"\\\\srv\\share\\a", "\\\\srv\\other\\a", false},
       {"C:\\caf\xc3\xa9", "C:\\CAF\xc3\x89", false},  // only ASCII letters fold
@@ -199,7 +201,8 @@ TEST(DirectoryNameTest, WindowsPathsEndInTheirLastName) {
       {"\\\\srv\\share", ""},
       {"\\\\srv\\share\\proj", "proj"},
   };
-  for (const Case& c : cases) EXPECT_EQ(directory_name(c.path, HostSystem::kWindows), c.name) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(directory_name(c.path, HostSystem::kWindows), c.name) << c.path;
   EXPECT_EQ(directory_name("/home/a\\b", HostSystem::kLinux), "a\\b");
 }
 
