@@ -1,7 +1,7 @@
 'use strict';
 // Shared helpers of the end-to-end tests: run the real launcher, or a snippet that
 // require()s the add-on, as a child process with a pinned environment.
-const { spawnSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -95,9 +95,8 @@ const acceptedTemplates = (manager) => catalogue().templates.filter((t) => t.acc
 
 // One project per template, language family that generates it and framework version, as
 // [directory, arguments] pairs; a family's managers take turns, so that each writes some of
-// them. Written to a file for test/fixtures/generate-cases.js, which also runs where the
-// build is not (inside another system's root, under Wine).
-function generationCasesFile(dir) {
+// them.
+function generationCases() {
   const { versions, families } = catalogue();
   const cases = [];
   for (const version of versions) {
@@ -108,12 +107,37 @@ function generationCasesFile(dir) {
       });
     }
   }
+  return cases;
+}
+
+// The cases in a file in `dir`, for test/fixtures/generate-cases.js, which also runs where
+// the build is not (inside another system's root, under Wine).
+function generationCasesFile(dir) {
   const file = path.join(dir, 'cases.json');
-  fs.writeFileSync(file, JSON.stringify(cases));
+  fs.writeFileSync(file, JSON.stringify(generationCases()));
   return file;
 }
 
+// The official Node.js binary of `version` for `platform` ("linux-arm64", "darwin-x64"),
+// from its npm package, kept between runs beside the Debian roots.
+function officialNode(platform, version = '20') {
+  const dir = path.join(checkout, 'build-sysroots', 'nodejs', `${platform}-${version}`);
+  const node = path.join(dir, 'node');
+  if (fs.existsSync(node)) return node;
+  const download = tempDir('kodra-node-');
+  execFileSync('npm', ['pack', `node-${platform}@${version}`, '--pack-destination', download],
+    { cwd: download, env: pinnedEnv({ npm_config_update_notifier: 'false' }), stdio: ['ignore', 'ignore', 'pipe'] });
+  const archive = fs.readdirSync(download).find((f) => f.endsWith('.tgz'));
+  execFileSync('tar', ['-xzf', path.join(download, archive), '-C', download, 'package/bin/node']);
+  fs.mkdirSync(dir, { recursive: true });
+  fs.copyFileSync(path.join(download, 'package', 'bin', 'node'), `${node}.partial`);
+  fs.chmodSync(`${node}.partial`, 0o755);
+  fs.renameSync(`${node}.partial`, node);
+  fs.rmSync(download, { recursive: true, force: true });
+  return node;
+}
+
 module.exports = {
-  checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles,
-  catalogue, offeredTemplates, acceptedTemplates, generationCasesFile,
+  checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir,
+  listFiles, officialNode, catalogue, offeredTemplates, acceptedTemplates, generationCases, generationCasesFile,
 };
