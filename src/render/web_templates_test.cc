@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "render/embedded_assets.h"
 #include "package_manager/package_manager.h"
+#include "render/embedded_assets.h"
 #include "template/framework_version.h"
 #include "template/template.h"
 #include "testing/template_tree_testing.h"
@@ -129,13 +129,20 @@ TEST(WebTemplates, WriteExactlyTheirFilesAndTheSkeleton) {
   }
 }
 
+// The package managers' settings of which dependencies' scripts run close every manifest
+// (manager_files_test.cc checks their values).
+std::vector<std::string> with_script_settings(std::vector<std::string> keys) {
+  keys.insert(keys.end(), {"allowScripts", "dependenciesMeta", "trustedDependencies"});
+  return keys;
+}
+
 std::vector<PackageCase> package_cases() {
-  const std::vector<std::string> vite_keys = {"name",    "private",      "version",        "type",
-                                              "scripts", "dependencies", "devDependencies"};
+  const std::vector<std::string> vite_keys = with_script_settings(
+      {"name", "private", "version", "type", "scripts", "dependencies", "devDependencies"});
   // The keys of the Svelte and Solid manifests, which describe a library.
-  const std::vector<std::string> library_keys = {"name",         "version",        "description",
-                                                 "type",         "scripts",        "license",
-                                                 "dependencies", "devDependencies"};
+  const std::vector<std::string> library_keys =
+      with_script_settings({"name", "version", "description", "type", "scripts", "license",
+                            "dependencies", "devDependencies"});
   const Pairs svelte_dev = {{"@sveltejs/adapter-static", "^3.0.6"},
                             {"@sveltejs/kit", "^2.9.0"},
                             {"@sveltejs/vite-plugin-svelte", "^5.0.0"},
@@ -190,7 +197,8 @@ std::vector<PackageCase> package_cases() {
       {Template::kSvelte, library_keys, svelte_scripts("jsconfig.json"), {}, svelte_dev},
       {Template::kSvelteTs, library_keys, svelte_scripts("tsconfig.json"), {}, svelte_dev},
       {Template::kAngular,
-       {"name", "version", "scripts", "private", "dependencies", "devDependencies"},
+       with_script_settings(
+           {"name", "version", "scripts", "private", "dependencies", "devDependencies"}),
        {{"ng", "ng"},
         {"start", "ng serve"},
         {"build", "ng build"},
@@ -235,12 +243,15 @@ std::vector<PackageCase> package_cases() {
        vite_keys,
        vite_scripts,
        preact,
-       {{"@preact/preset-vite", "^2.9.3"}, {"vite", "^6.0.3"}}},
+       {{"@babel/core", "^7.26.0"}, {"@preact/preset-vite", "^2.9.3"}, {"vite", "^6.0.3"}}},
       {Template::kPreactTs,
        vite_keys,
        checked_scripts,
        preact,
-       {{"@preact/preset-vite", "^2.9.3"}, {"typescript", "~5.6.2"}, {"vite", "^6.0.3"}}},
+       {{"@babel/core", "^7.26.0"},
+        {"@preact/preset-vite", "^2.9.3"},
+        {"typescript", "~5.6.2"},
+        {"vite", "^6.0.3"}}},
   };
 }
 
