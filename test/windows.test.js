@@ -27,7 +27,7 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, launcher, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const { root, launcher, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles, generationCasesFile } = require('./helpers.js');
 const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runWine, runNodeExe, reg, TmuxSession } = require('./wine.js');
 
 const windowsBuild = path.join(root, 'build', 'prebuild-win32-x64');
@@ -256,14 +256,15 @@ test('help, version and a malformed option print the same bytes as on Linux', { 
 
 test('every template renders the same tree as on Linux', { skip: skipReal }, () => {
   const generator = path.join(root, 'test', 'fixtures', 'generate-cases.js');
+  const cases = generationCasesFile(tempDir('kodra-cases-'));
   const linuxDir = tempDir('kodra-linux-cases-');
-  const linux = spawnSync(process.execPath, [generator, path.join(root, 'build', 'create_kodra_app.node')], {
+  const linux = spawnSync(process.execPath, [generator, path.join(root, 'build', 'create_kodra_app.node'), cases], {
     cwd: linuxDir, env: pinnedEnv({ PATH: '/nonexistent' }), encoding: 'utf8', timeout: 120_000,
   });
   assert.equal(linux.status, 0, linux.stderr);
   const windowsDir = tempDir('kodra-windows-cases-');
   const pkg = windowsPackage();
-  const windows = runNodeExe([winPath(generator), winPath(path.join(pkg, 'prebuilds', 'win32-x64', 'create_kodra_app.node'))],
+  const windows = runNodeExe([winPath(generator), winPath(path.join(pkg, 'prebuilds', 'win32-x64', 'create_kodra_app.node')), winPath(cases)],
     { cwd: windowsDir });
   assert.equal(windows.status, 0, text(windows.stderr));
   assert.equal(text(windows.stderr), '');

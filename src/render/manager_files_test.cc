@@ -19,15 +19,11 @@
 namespace kodra::testing {
 namespace {
 
-constexpr Template kWebTemplates[] = {
-    Template::kVanilla, Template::kVanillaTs, Template::kVue,    Template::kVueTs,
-    Template::kSvelte,  Template::kSvelteTs,  Template::kReact,  Template::kReactTs,
-    Template::kSolid,   Template::kSolidTs,   Template::kPreact, Template::kPreactTs,
-    Template::kAngular,
-};
-constexpr PackageManager kJsManagers[] = {PackageManager::kPnpm, PackageManager::kYarn,
-                                          PackageManager::kNpm, PackageManager::kDeno,
-                                          PackageManager::kBun};
+// Every template a JavaScript manager generates, and those managers.
+std::vector<Template> web_templates() { return accepted_templates(PackageManager::kNpm); }
+std::vector<PackageManager> js_managers() {
+  return FrontendLanguage(FrontendLanguage::kTypeScriptJavaScript).managers();
+}
 
 // The lines of a YAML or JSONC file that are not comments.
 std::string settings(const std::string& text) {
@@ -77,8 +73,8 @@ std::string pnpm_settings(Template t) {
 }
 
 TEST(ManagerFiles, EveryManagerAllowsTheSameScriptsInItsOwnField) {
-  for (Template t : kWebTemplates) {
-    for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+  for (Template t : web_templates()) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(trace(t, version));
       const ScriptRule rule = script_rule(t);
       ProjectFiles files = render_or_fail(t, PackageManager::kNpm, version);
@@ -121,12 +117,12 @@ TEST(ManagerFiles, EveryManagerAllowsTheSameScriptsInItsOwnField) {
 }
 
 TEST(ManagerFiles, OnlyPnpmYarnAndDenoProjectsGetTheirOwnFiles) {
-  for (Template t : kWebTemplates) {
-    for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+  for (Template t : web_templates()) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       ProjectFiles npm = render_or_fail(t, PackageManager::kNpm, version);
       std::set<std::string> npm_paths;
       for (const auto& [path, content] : npm) npm_paths.insert(path);
-      for (PackageManager manager : kJsManagers) {
+      for (PackageManager manager : js_managers()) {
         SCOPED_TRACE(trace(t, version) + " with " + std::string(manager.name()));
         ProjectFiles files = render_or_fail(t, manager, version);
         std::set<std::string> own;

@@ -347,7 +347,7 @@ TEST(RenderTest, DerivedNamesAreTheNamesRenderingMakes) {
 
 TEST(RenderTest, BuildsTreeWritesTheSkeletonByteForByte) {
   const std::string source = std::string(KODRA_SOURCE_DIR) + "/templates";
-  for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+  for (FrameworkVersion version : FrameworkVersion::all()) {
     SCOPED_TRACE(version.tag());
     ScratchDir dir;
     Project project = make_project(Template::kVanilla, PackageManager::kNpm, version, dir.path());

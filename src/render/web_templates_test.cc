@@ -1,8 +1,6 @@
-// The web-frontend templates (vanilla-ts, vue, vue-ts, svelte, svelte-ts, react, react-ts,
-// solid, solid-ts, angular, preact and preact-ts, with vanilla where a table says so),
-// rendered through the build's template tree under both framework versions. vanilla's own
-// tree, configuration and package manifest are checked with the skeleton
-// (base_template_test.cc).
+// The web-frontend templates, those that the JavaScript managers accept, rendered through
+// the build's template tree under every framework version. vanilla's own tree,
+// configuration and package manifest are checked with the skeleton (base_template_test.cc).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -20,13 +18,6 @@
 
 namespace kodra::testing {
 namespace {
-
-constexpr FrameworkVersion kVersions[] = {FrameworkVersion::kV1, FrameworkVersion::kV2};
-// Every web template but vanilla, in member order.
-constexpr Template kTemplates[] = {Template::kVanillaTs, Template::kVue,      Template::kVueTs,
-                                   Template::kSvelte,    Template::kSvelteTs, Template::kReact,
-                                   Template::kReactTs,   Template::kSolid,    Template::kSolidTs,
-                                   Template::kAngular,   Template::kPreact,   Template::kPreactTs};
 
 bool typed(Template t) {
   return t == Template::kReactTs || t == Template::kSolidTs || t == Template::kPreactTs;
@@ -133,7 +124,8 @@ TEST(WebTemplates, WriteExactlyTheirFilesAndTheSkeleton) {
       {Template::kPreactTs, typescript(preact, "main", {})},
   };
   for (const auto& [t, paths] : cases) {
-    for (FrameworkVersion version : kVersions) expect_tree(t, PackageManager::kNpm, version, paths);
+    for (FrameworkVersion version : FrameworkVersion::all())
+      expect_tree(t, PackageManager::kNpm, version, paths);
   }
 }
 
@@ -265,7 +257,7 @@ std::vector<PackageCase> package_cases() {
 
 TEST(WebTemplates, PackageManifestsListKeysScriptsAndRangesInOrder) {
   for (const PackageCase& c : package_cases()) {
-    for (FrameworkVersion version : kVersions) expect_package_manifest(c, version);
+    for (FrameworkVersion version : FrameworkVersion::all()) expect_package_manifest(c, version);
   }
 }
 
@@ -288,7 +280,7 @@ TEST(WebTemplates, ConfigurationCommandsFollowTheManager) {
       {Template::kPreactTs, " dev", "../dist"},
   };
   for (const FrontendCase& c : cases) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       for (const auto& [manager, run] : js_run_commands()) {
         expect_frontend_config(c, manager, run, version);
       }
@@ -302,10 +294,8 @@ TEST(WebTemplates, ConfigurationCommandsFollowTheManager) {
 }
 
 TEST(WebTemplates, WrittenFilesAreCompleteJsonAndCarryNoTemplateSyntax) {
-  std::vector<Template> templates = {Template::kVanilla};
-  templates.insert(templates.end(), std::begin(kTemplates), std::end(kTemplates));
-  for (Template t : templates) {
-    for (FrameworkVersion version : kVersions) {
+  for (Template t : accepted_templates(PackageManager::kNpm)) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       for (const auto& [manager, run] : js_run_commands()) {
         expect_complete_files(t, manager, version);
       }
@@ -334,7 +324,7 @@ TEST(WebTemplates, ViteConfigurationsReadTheDevHostUnderVersionTwoOnly) {
       {Template::kPreactTs, "vite.config.ts", preact, "plugins: [preact()],", true},
   };
   for (const ViteCase& c : cases) {
-    for (FrameworkVersion version : kVersions) expect_vite_config(c, version);
+    for (FrameworkVersion version : FrameworkVersion::all()) expect_vite_config(c, version);
   }
 }
 
@@ -390,7 +380,7 @@ TEST(WebTemplates, StylesheetsHoldTheTemplatesRulesThenTheSharedOne) {
     EXPECT_TRUE(own.starts_with(".logo.vite:hover {\n  filter: drop-shadow(0 0 2em #747bff);\n}\n"))
         << own;
     EXPECT_TRUE(own.ends_with(framework_rule)) << own;
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       EXPECT_EQ(render_or_fail(t, PackageManager::kNpm, version)["src/App.css"], own + shared);
     }
   }
@@ -498,7 +488,7 @@ TEST(WebTemplates, DemoPagesShowTheTextsAndCallGreetThroughTheVersionsModule) {
         "greetingMessage", "selector: \"app-root\"", "greet(", "event.preventDefault();"}},
   };
   for (const MarkupPage& page : pages) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(trace(page.t, version));
       ProjectFiles files = render_or_fail(page.t, PackageManager::kNpm, version);
       const std::string markup = files[page.file];
@@ -539,7 +529,7 @@ TEST(WebTemplates, DemoPagesShowTheTextsAndCallGreetThroughTheVersionsModule) {
   for (const ComponentPage& page : kComponentPages) {
     std::string lower = page.framework;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(trace(page.t, version));
       const std::string app = render_or_fail(page.t, PackageManager::kNpm, version)[page.app];
       const std::string cls = page.class_attr;
@@ -795,7 +785,7 @@ TEST(WebTemplates, EditorAndRepositoryFiles) {
 }
 
 TEST(WebTemplates, AngularWorkspaceNamesThePackageWhereTheConfigurationLooks) {
-  for (FrameworkVersion version : kVersions) {
+  for (FrameworkVersion version : FrameworkVersion::all()) {
     SCOPED_TRACE(version.number());
     ProjectFiles files =
         render_or_fail(Template::kAngular, PackageManager::kYarn, version, "my-desk-app");
