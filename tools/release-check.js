@@ -26,6 +26,7 @@ const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
+const { scriptComplaints } = require('./script-lines.js');
 const { formatTable } = require('./table.js');
 const { PLATFORMS, platformPackage } = require('../bin/load-addon.js');
 
@@ -361,13 +362,6 @@ function rowEnv(home, shimDir, registry) {
     NPM_CONFIG_REGISTRY: registry,
     DENO_NO_UPDATE_CHECK: '1',
   };
-}
-
-// Lines that say a manager kept a package's build or install scripts from running.
-function scriptComplaints(text) {
-  return text.split('\n').filter((line) =>
-    (/scripts?\b/i.test(line) && /(block|ignor|disabl|skip|not run|allow|approv)/i.test(line)) ||
-    /ERR_PNPM_IGNORED_BUILDS|YN0004|postinstall|preinstall/i.test(line));
 }
 
 // Every file below `dir`, relative, with its bytes.
