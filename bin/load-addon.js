@@ -11,10 +11,12 @@
 const fs = require('fs');
 const path = require('path');
 
-const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, and Windows on x64';
+const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, ' +
+  'macOS on x64 (10.15 or newer) or arm64 (11 or newer), and Windows on x64';
 
 // Every system that a platform package serves, by the name of the package's add-on folder.
-const PLATFORMS = ['linux-x64', 'linux-arm64', 'linux-x64-musl', 'linux-arm64-musl', 'win32-x64'];
+const PLATFORMS = ['linux-x64', 'linux-arm64', 'linux-x64-musl', 'linux-arm64-musl', 'darwin-x64', 'darwin-arm64',
+  'win32-x64'];
 const platformPackage = (folder) => `create-kodra-app-${folder}`;
 
 class AddonMissingError extends Error {}

@@ -82,8 +82,5 @@ foreach(platform ${KODRA_ZIG_PLATFORMS})
     EXCLUDE_FROM_ALL TRUE
     BUILD_ALWAYS TRUE
     DEPENDS cross-tools)
-  # The macOS ones are built on request until the darwin tier of the core links.
-  if(NOT platform MATCHES "^darwin-")
-    add_dependencies(prebuilds prebuild-${platform})
-  endif()
+  add_dependencies(prebuilds prebuild-${platform})
 endforeach()

@@ -10,7 +10,7 @@ const { root, pinnedEnv, runCli, tempDir } = require('./helpers.js');
 const { loadAddon, AddonMissingError } = require('../bin/load-addon.js');
 
 const SUPPORTED = 'the package runs on Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, ' +
-  'and Windows on x64';
+  'macOS on x64 (10.15 or newer) or arm64 (11 or newer), and Windows on x64';
 const ALL = ['linux-x64', 'linux-arm64', 'linux-x64-musl', 'linux-arm64-musl', 'darwin-x64', 'darwin-arm64', 'win32-x64'];
 
 // A package directory as a registry installs it, with a prebuilt file for each platform named.

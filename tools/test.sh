@@ -4,8 +4,9 @@
 # a short fixed run of each fuzz target, the add-ons that the packages ship (built
 # meanwhile) and the packages, the Windows unit tests under Wine, the end-to-end tests that
 # drive the real launcher, run the packed add-ons on Debian 11 (arm64 under emulation), the
-# Windows one under Wine and the musl ones on Debian's musl, and those of the add-on with the
-# POSIX tier alone once more. Ends with the time that each part took.
+# Windows one under Wine and the musl ones on Debian's musl, and check the macOS ones, and
+# those of the add-on with the POSIX tier alone once more. Ends with the time that each part
+# took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
