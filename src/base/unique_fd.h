@@ -55,6 +55,15 @@ struct PipeEnds {
 };
 Result<PipeEnds> make_pipe();
 
+enum class Readiness { kReadable, kWritable };
+
+// Waits until `fd` can be read (a hang-up counts) or written, at most `timeout_ms`
+// milliseconds (-1: as long as it takes): 1 when it can, 0 when the time ran out, -1 with
+// errno set when the wait failed (EINTR included: the caller decides whether to wait again).
+// Serves terminals as well as pipes and files on every POSIX system, and any descriptor
+// number, past FD_SETSIZE too. POSIX builds only.
+int wait_until(int fd, Readiness readiness, int timeout_ms);
+
 // The write(2) call of write_all; tests substitute their own.
 using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t count);
 

@@ -1,11 +1,11 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "base/unique_fd.h"
 #include "terminal/tty.h"
 
 namespace kodra::tty {
@@ -73,20 +73,17 @@ WindowSize window_size(Terminal terminal) {
 }
 
 bool input_ready(Terminal terminal) {
-  pollfd pfd{fd_of(terminal), POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&pfd, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0 && (pfd.revents & POLLIN) != 0;
+  // Counted rather than waited for: a terminal that hung up is ready to be read too, but no
+  // bytes wait on it.
+  int waiting = 0;
+  return ::ioctl(fd_of(terminal), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 Result<std::optional<std::size_t>> read_input(Terminal terminal, std::span<char> buffer,
                                               int timeout_ms) {
   const int fd = fd_of(terminal);
   for (;;) {
-    pollfd pfd{fd, POLLIN, 0};
-    int ready = ::poll(&pfd, 1, timeout_ms);
+    int ready = wait_until(fd, Readiness::kReadable, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return fail(Error::from_errno(errno));
