@@ -7,7 +7,8 @@
 # nothing else (without a .def file the linker would export every symbol). It also defines
 # what the Wine tests run besides the add-on, built only on request: an add-on with a
 # stand-in core (test/windows/standin_run.cc), a fake tool (test/windows/fake_tool.cc) and
-# a program that types into the console (test/windows/console_typist.cc).
+# a program that types into the console (test/windows/console_typist.cc). The unit tests
+# are built there too, and run under Wine by `ctest` in that build directory.
 #
 # In the development build on Linux it defines `prebuild-win32-x64`, which configures and
 # builds that Windows build in build/prebuild-win32-x64/, and the real add-on into
@@ -66,7 +67,8 @@ if(WIN32)
 elseif(NOT KODRA_PORTABLE)
   include(ExternalProject)
   option(KODRA_WINDOWS_ADDON "Build the Windows add-on into prebuilds/ with the others" ON)
-  set(_kodra_windows_targets create_kodra_app_standin kodra_fake_tool kodra_console_typist)
+  set(_kodra_windows_targets create_kodra_app_standin kodra_fake_tool kodra_console_typist
+      unit_tests)
   set(_kodra_windows_install ${CMAKE_COMMAND} -E true)
   if(KODRA_WINDOWS_ADDON)
     list(APPEND _kodra_windows_targets create_kodra_app)
@@ -79,7 +81,7 @@ elseif(NOT KODRA_PORTABLE)
     CMAKE_ARGS
       -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/toolchains/win32-x64.cmake
       -DCMAKE_BUILD_TYPE=Release
-      -DKODRA_TESTS=OFF
+      -DKODRA_TESTS=ON
       -DNODE_API_HEADERS_DIR=${NODE_API_HEADERS_DIR}
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${_kodra_windows_targets}
     INSTALL_COMMAND ${_kodra_windows_install}

@@ -48,8 +48,9 @@ class ShellSession {
   constructor(args, { cwd, env = ptyEnv(), stdinNull = false }) {
     const redirect = stdinNull ? ' < /dev/null' : '';
     // The trap keeps the shell alive through a Ctrl-C typed while the terminal makes signals
-    // of it; the launcher still gets the default handling.
-    const script = `trap : INT; stty -g; "$0" "$@"${redirect}; echo "exit=$?"; stty -g; read finished`;
+    // of it; the launcher still gets the default handling. A Ctrl-C that comes after a run has
+    // ended on its own can still kill the second `stty`, which is then asked again.
+    const script = `trap : INT; stty -g; "$0" "$@"${redirect}; echo "exit=$?"; until stty -g; do :; done; read finished`;
     this.output = '';
     this.listeners = [];
     this.proc = pty.spawn('/bin/sh', ['-c', script, process.execPath, launcher, ...args], {

@@ -2,9 +2,10 @@
 # Every test, from nothing: the unit tests in the release build, with the Linux tier and
 # with the POSIX tier alone, and again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # a short fixed run of each fuzz target, the add-ons that the package ships, the Windows
-# build, the end-to-end tests that drive the real launcher, run the packed add-ons on Debian
-# 11 (arm64 under emulation) and the Windows one under Wine, and those of the add-on with the
-# POSIX tier alone once more. Ends with the time that each part took.
+# build with its unit tests under Wine, the end-to-end tests that drive the real launcher,
+# run the packed add-ons on Debian 11 (arm64 under emulation) and the Windows one under
+# Wine, and those of the add-on with the POSIX tier alone once more. Ends with the time that
+# each part took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -60,6 +61,9 @@ wait "$wine_setup" || wine_status=$?
 cat "$wine_log"
 rm -f "$wine_log"
 [[ $wine_status -eq 0 ]]
+
+part "Windows unit tests under Wine"
+ctest --test-dir build/prebuild-win32-x64 --output-on-failure -j "$jobs"
 
 part "end-to-end tests"
 node --test --test-concurrency="$jobs" test/*.test.js

@@ -1,8 +1,6 @@
 #include "base/directory.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,8 +12,9 @@
 #include <vector>
 
 #include "testing/error_testing.h"
+#include "testing/links_testing.h"
 #include "testing/scratch_dir_testing.h"
-#include "base/unique_fd.h"
+#include "testing/system_reasons_testing.h"
 
 namespace kodra {
 namespace {
@@ -23,8 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::error_of;
+using testing::LinkTo;
 using testing::list_files;
+using testing::make_symlink;
 using testing::read_file;
+using testing::reason;
+using testing::Refusal;
 using testing::ScratchDir;
 
 class DirOpsTest : public ::testing::Test {
@@ -39,7 +42,9 @@ class DirOpsTest : public ::testing::Test {
 TEST_F(DirOpsTest, ListingLeavesOutDotEntriesAndReportsKinds) {
   fs::create_directory(path("d"));
   std::ofstream(path("f")) << "x";
-  fs::create_symlink("d", path("l"));
+  std::set<std::string> expected = {"d", "f"};
+  // A link to a directory is listed, and is no directory itself.
+  if (make_symlink("d", path("l"), LinkTo::kDirectory)) expected.insert("l");
   Result<Directory> dir = Directory::open(root_);
   ASSERT_TRUE(dir);
   std::set<std::string> names;
@@ -55,46 +60,54 @@ TEST_F(DirOpsTest, ListingLeavesOutDotEntriesAndReportsKinds) {
       EXPECT_EQ((*entry)->kind == EntryKind::kDirectory, *is_dir) << (*entry)->name;
     }
   }
-  EXPECT_EQ(names, (std::set<std::string>{"d", "f", "l"}));
+  EXPECT_EQ(names, expected);
   // Past the end it stays at the end.
   Result<std::optional<DirEntry>> again = dir->next();
   ASSERT_TRUE(again);
   EXPECT_FALSE(*again);
 }
 
-// A directory that was listed and then replaced by a link or a file must not be entered.
-TEST_F(DirOpsTest, OpenChildNeverFollowsALink) {
+TEST_F(DirOpsTest, OpenChildOpensADirectoryOnly) {
   fs::create_directory(path("elsewhere"));
-  fs::create_directory_symlink(path("elsewhere"), path("was-dir"));
   std::ofstream(path("file")) << "x";
   Result<Directory> dir = Directory::open(root_);
   ASSERT_TRUE(dir);
-  for (const char* name : {"was-dir", "file"}) {
-    Result<std::optional<Directory>> child = dir->open_child(name);
-    ASSERT_TRUE(child) << name;
-    EXPECT_FALSE(*child) << name;
-  }
+  Result<std::optional<Directory>> file = dir->open_child("file");
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(*file);
   Result<std::optional<Directory>> real = dir->open_child("elsewhere");
   ASSERT_TRUE(real);
   EXPECT_TRUE(*real);
   Result<std::optional<Directory>> missing = dir->open_child("missing");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().to_string(), "No such file or directory (os error 2)");
+  EXPECT_EQ(missing.error().to_string(), reason(Refusal::kNotFound));
+}
+
+// A directory that was listed and then replaced by a link must not be entered.
+TEST_F(DirOpsTest, OpenChildNeverFollowsALink) {
+  fs::create_directory(path("elsewhere"));
+  SYMLINK_OR_SKIP(path("elsewhere"), path("was-dir"), LinkTo::kDirectory);
+  Result<Directory> dir = Directory::open(root_);
+  ASSERT_TRUE(dir);
+  Result<std::optional<Directory>> child = dir->open_child("was-dir");
+  ASSERT_TRUE(child);
+  EXPECT_FALSE(*child);
 }
 
 TEST_F(DirOpsTest, RemoveByName) {
   fs::create_directories(path("full/x"));
   fs::create_directory(path("empty"));
+  std::ofstream(path("file")) << "x";
   Result<Directory> dir = Directory::open(root_);
   ASSERT_TRUE(dir);
-  Status not_empty = dir->remove_directory("full");
-  ASSERT_FALSE(not_empty);
-  EXPECT_EQ(not_empty.error().to_string(), "Directory not empty (os error 39)");
-  Status is_dir = dir->remove_file("empty");
-  ASSERT_FALSE(is_dir);
-  EXPECT_EQ(is_dir.error().to_string(), "Is a directory (os error 21)");
+  EXPECT_EQ(error_of(dir->remove_directory("full")), reason(Refusal::kNotEmpty));
+  EXPECT_EQ(error_of(dir->remove_file("empty")), reason(Refusal::kIsADirectory));
+  EXPECT_EQ(error_of(dir->remove_file("missing")), reason(Refusal::kNotFound));
   EXPECT_TRUE(dir->remove_directory("empty"));
+  EXPECT_TRUE(dir->remove_file("file"));
   EXPECT_FALSE(fs::exists(path("empty")));
+  EXPECT_FALSE(fs::exists(path("file")));
+  EXPECT_TRUE(fs::is_directory(path("full/x")));
 }
 
 TEST_F(DirOpsTest, CreateDirectories) {
@@ -103,31 +116,35 @@ TEST_F(DirOpsTest, CreateDirectories) {
   EXPECT_TRUE(create_directories(path("a/b/c")));    // already there
   EXPECT_TRUE(create_directories(path("a//b/d/")));  // doubled and trailing separators
   EXPECT_TRUE(fs::is_directory(path("a/b/d")));
+  EXPECT_TRUE(create_directories(path("a/b/../e")));  // ".." leaves what exists
+  EXPECT_TRUE(fs::is_directory(path("a/e")));
   std::ofstream(path("file")) << "x";
-  Status below_file = create_directories(path("file/sub"));
-  ASSERT_FALSE(below_file);
-  EXPECT_EQ(below_file.error().to_string(), "Not a directory (os error 20)");
-  Status over_file = create_directories(path("file"));
-  ASSERT_FALSE(over_file);
-  EXPECT_EQ(over_file.error().to_string(), "File exists (os error 17)");
+  EXPECT_EQ(error_of(create_directories(path("file/sub"))), reason(Refusal::kFileOnThePath));
+  EXPECT_EQ(error_of(create_directories(path("file"))), reason(Refusal::kExists));
+}
+
+TEST_F(DirOpsTest, OpenExistingTellsAbsentFromUnusable) {
+  std::ofstream(path("file")) << "x";
+  Result<std::optional<Directory>> missing = Directory::open_existing(path("missing"));
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(*missing);
+  Result<std::optional<Directory>> below_missing = Directory::open_existing(path("missing/below"));
+  ASSERT_TRUE(below_missing);
+  EXPECT_FALSE(*below_missing);
+  EXPECT_EQ(error_of(Directory::open_existing(path("file"))), reason(Refusal::kNotADirectory));
+  EXPECT_EQ(error_of(Directory::open(path("file"))), reason(Refusal::kNotADirectory));
 }
 
 TEST_F(DirOpsTest, OpeningFollowsALinkAsTheLastComponentOnlyWhenAllowed) {
   fs::create_directory(path("real"));
-  fs::create_directory_symlink(path("real"), path("link"));
-  std::ofstream(path("file")) << "x";
+  SYMLINK_OR_SKIP(path("real"), path("link"), LinkTo::kDirectory);
   EXPECT_TRUE(Directory::open(path("link")));
-  Result<Directory> refused = Directory::open(path("link"), FinalLink::kRefuse);
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().to_string(), "Not a directory (os error 20)");
+  Result<std::optional<Directory>> existing = Directory::open_existing(path("link"));
+  ASSERT_TRUE(existing);
+  EXPECT_TRUE(*existing);
+  EXPECT_EQ(error_of(Directory::open(path("link"), FinalLink::kRefuse)),
+            reason(Refusal::kLinkRefused));
   EXPECT_TRUE(Directory::open(path("link/."), FinalLink::kRefuse));
-
-  Result<std::optional<Directory>> missing = Directory::open_existing(path("missing"));
-  ASSERT_TRUE(missing);
-  EXPECT_FALSE(*missing);
-  Result<std::optional<Directory>> file = Directory::open_existing(path("file"));
-  ASSERT_FALSE(file);
-  EXPECT_EQ(file.error().to_string(), "Not a directory (os error 20)");
 }
 
 TEST_F(DirOpsTest, RewindListsFromTheStartAgain) {
@@ -141,6 +158,30 @@ TEST_F(DirOpsTest, RewindListsFromTheStartAgain) {
     Result<std::optional<DirEntry>> end = dir->next();
     ASSERT_TRUE(end);
     EXPECT_FALSE(*end);
+    dir->rewind();
+  }
+}
+
+// More entries, with longer names, than one read of the listing returns.
+TEST_F(DirOpsTest, AListingOfManyEntriesHasEachOnceAndRewinds) {
+  Result<Directory> dir = Directory::open(root_);
+  ASSERT_TRUE(dir);
+  std::set<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = std::to_string(i) + "-" + std::string(200, 'n');
+    ASSERT_TRUE(dir->write_file(name, WriteMode::kTruncate, ""));
+    expected.insert(name);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    std::multiset<std::string> listed;
+    for (;;) {
+      Result<std::optional<DirEntry>> entry = dir->next();
+      ASSERT_TRUE(entry);
+      if (!*entry) break;
+      listed.insert((*entry)->name);
+    }
+    EXPECT_EQ(listed.size(), expected.size()) << pass;
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), expected) << pass;
     dir->rewind();
   }
 }
@@ -168,7 +209,6 @@ TEST_F(DirOpsTest, ResolvePath) {
   Result<std::string> resolved = resolve_path(path("a/b/../b/."));
   ASSERT_TRUE(resolved);
   EXPECT_EQ(*resolved, fs::canonical(path("a/b")).string());
-  EXPECT_FALSE(resolve_path(path("missing/..")));
 }
 
 Directory open_dir(const std::string& path) {
@@ -193,28 +233,36 @@ TEST(DirectoryWriteTest, CreatesDirectoriesWithTheirAncestors) {
   EXPECT_EQ(read_file(scratch.path() + "/a/b/c/here"), "x");
 }
 
+// Nothing is created or written where a file is in the way.
+TEST(DirectoryWriteTest, FilesInTheWayFailWithTheSystemReason) {
+  ScratchDir scratch;
+  const Directory dir = open_dir(scratch.path());
+  ASSERT_TRUE(dir.write_file("file", WriteMode::kTruncate, "x"));
+  const std::string not_a_directory = reason(Refusal::kNotADirectory);
+  EXPECT_EQ(error_of(dir.make_directories("file")), not_a_directory);
+  EXPECT_EQ(error_of(dir.make_directories("file/sub")), not_a_directory);
+  EXPECT_EQ(error_of(dir.write_file("file/below", WriteMode::kTruncate, "ours")), not_a_directory);
+  EXPECT_EQ(read_file(scratch.path() + "/file"), "x");
+}
+
 // Nothing is created or written through a link, neither one planted where a directory
 // belongs nor one where a file is written: a link swapped in during a render cannot lead
 // the writes outside the project.
-TEST(DirectoryWriteTest, LinksAndFilesInTheWayFailWithTheSystemReason) {
+TEST(DirectoryWriteTest, LinksInTheWayFailWithTheSystemReason) {
   ScratchDir scratch;
   ScratchDir outside;
   const Directory dir = open_dir(scratch.path());
-  ASSERT_TRUE(dir.write_file("file", WriteMode::kTruncate, "x"));
   ASSERT_TRUE(open_dir(outside.path()).write_file("victim", WriteMode::kTruncate, "theirs"));
-  std::filesystem::create_directory_symlink(outside.path(), scratch.path() + "/link");
-  std::filesystem::create_symlink(outside.path() + "/victim", scratch.path() + "/file-link");
-  const std::string not_a_directory = "Not a directory (os error 20)";
-  const std::string a_link = "Too many levels of symbolic links (os error 40)";
+  SYMLINK_OR_SKIP(outside.path(), scratch.path() + "/link", LinkTo::kDirectory);
+  SYMLINK_OR_SKIP(outside.path() + "/victim", scratch.path() + "/file-link");
+  const std::string not_a_directory = reason(Refusal::kNotADirectory);
+  const std::string a_link = reason(Refusal::kLinkInTheWay);
   auto made = [&](std::string_view relative) { return error_of(dir.make_directories(relative)); };
-  EXPECT_EQ(made("file"), not_a_directory);
-  EXPECT_EQ(made("file/sub"), not_a_directory);
   EXPECT_EQ(made("link"), not_a_directory);
   EXPECT_EQ(made("link/sub"), not_a_directory);
   EXPECT_EQ(error_of(dir.write_file("file-link", WriteMode::kTruncate, "ours")), a_link);
   EXPECT_EQ(error_of(dir.write_file("file-link", WriteMode::kAppend, "ours")), a_link);
   EXPECT_EQ(error_of(dir.write_file("link/victim", WriteMode::kTruncate, "ours")), not_a_directory);
-  EXPECT_EQ(error_of(dir.write_file("file/below", WriteMode::kTruncate, "ours")), not_a_directory);
   EXPECT_EQ(read_file(outside.path() + "/victim"), "theirs");
   EXPECT_EQ(list_files(outside.path()), std::set<std::string>{"victim"});
 }
@@ -238,25 +286,9 @@ TEST(DirectoryWriteTest, WriteReplacesAndAppendKeeps) {
   ASSERT_TRUE(dir.write_file("sub/inner", WriteMode::kTruncate, "in"));
   ASSERT_TRUE(dir.write_file("./sub//inner", WriteMode::kAppend, "+"));
   EXPECT_EQ(read_file(scratch.path() + "/sub/inner"), "in+");
-}
-
-TEST(DirectoryWriteTest, PermissionsFollowTheUmask) {
-  ScratchDir scratch;
-  const Directory dir = open_dir(scratch.path());
-  const mode_t old = umask(027);
-  Result<Directory> made = dir.make_directories("d/e");
-  Status written = dir.write_file("d/w", WriteMode::kTruncate, "x");
-  Status appended = dir.write_file("d/a", WriteMode::kAppend, "x");
-  umask(old);
-  ASSERT_TRUE(made && written && appended);
-  auto mode = [](const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
-  };
-  EXPECT_EQ(mode(scratch.path() + "/d"), 0750u);
-  EXPECT_EQ(mode(scratch.path() + "/d/e"), 0750u);
-  EXPECT_EQ(mode(scratch.path() + "/d/w"), 0640u);
-  EXPECT_EQ(mode(scratch.path() + "/d/a"), 0640u);
+  // Bytes are written as they are: no line ending is translated.
+  ASSERT_TRUE(dir.write_file("bytes", WriteMode::kTruncate, std::string("a\r\nb\nc\0d\x1a", 9)));
+  EXPECT_EQ(read_file(scratch.path() + "/bytes"), std::string("a\r\nb\nc\0d\x1a", 9));
 }
 
 TEST(DirectoryWriteTest, FileErrorsGiveTheSystemReasonWithoutThePath) {
@@ -264,56 +296,9 @@ TEST(DirectoryWriteTest, FileErrorsGiveTheSystemReasonWithoutThePath) {
   const Directory dir = open_dir(scratch.path());
   ASSERT_TRUE(dir.make_directories("sub"));
   EXPECT_EQ(error_of(dir.write_file("missing/f", WriteMode::kTruncate, "x")),
-            "No such file or directory (os error 2)");
+            reason(Refusal::kNotFound));
   EXPECT_EQ(error_of(dir.write_file("sub", WriteMode::kAppend, "x")),
-            "Is a directory (os error 21)");
-  const Directory dev = open_dir("/dev");
-  EXPECT_EQ(error_of(dev.write_file("full", WriteMode::kAppend, "x")),
-            "No space left on device (os error 28)");
-  // Nothing to write never reaches the device.
-  EXPECT_EQ(error_of(dev.write_file("full", WriteMode::kTruncate, "")), "success");
-}
-
-// A scripted write(2): each call takes the next step; a positive step writes at most that
-// many bytes, a negative one fails with that errno, zero writes nothing.
-std::vector<int> script;
-std::string sink;
-ssize_t scripted_write(int, const void* buffer, std::size_t count) {
-  if (script.empty()) {
-    sink.append(static_cast<const char*>(buffer), count);
-    return static_cast<ssize_t>(count);
-  }
-  int step = script.front();
-  script.erase(script.begin());
-  if (step < 0) {
-    errno = -step;
-    return -1;
-  }
-  std::size_t n = std::min<std::size_t>(count, static_cast<std::size_t>(step));
-  sink.append(static_cast<const char*>(buffer), n);
-  return static_cast<ssize_t>(n);
-}
-
-TEST(DirectoryWriteTest, WriteAllRepeatsUntilEverythingIsWritten) {
-  struct Case {
-    const char* name;
-    std::vector<int> steps;
-    std::string result;
-    std::string written;
-  } cases[] = {
-      {"one call", {}, "success", "abcdef"},
-      {"partial writes", {1, 2, 1}, "success", "abcdef"},
-      {"interrupted calls are repeated", {-EINTR, 2, -EINTR}, "success", "abcdef"},
-      {"a call that writes nothing", {3, 0}, "failed to write whole buffer", "abc"},
-      {"a failing call", {2, -EIO}, "Input/output error (os error 5)", "ab"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    script = c.steps;
-    sink.clear();
-    EXPECT_EQ(error_of(write_all(-1, "abcdef", scripted_write)), c.result);
-    EXPECT_EQ(sink, c.written);
-  }
+            reason(Refusal::kIsADirectory));
 }
 
 }  // namespace

@@ -598,6 +598,13 @@ Result<std::optional<DirEntry>> Directory::next() {
 }
 
 void Directory::rewind() {
+  // A listing restarted on the same handle may be answered from what that handle read before
+  // (Wine's is), which would hide entries made since. A handle of its own, opened from this
+  // one and so the same directory, reads the directory as it is now.
+  if (Opened fresh =
+          open_below(handle_->get(), "", kDirectoryAccess, FILE_OPEN, FILE_DIRECTORY_FILE)) {
+    handle_->handle = std::move(*fresh);
+  }
   handle_->restart = true;
   handle_->batch_left = false;
   handle_->ended = false;

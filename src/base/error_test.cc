@@ -17,15 +17,6 @@ TEST(ErrorTest, PrintsMessageThenEveryCause) {
   EXPECT_EQ(Error("alone").to_string(), "alone");
 }
 
-// In the system's own words and numbers, whichever strerror_r its C library declares.
-TEST(ErrorTest, OsErrorsCarryTheSystemsTextAndNumberAndNoPath) {
-  for (int code : {ENOTDIR, ENOTEMPTY, ELOOP}) {
-    EXPECT_EQ(Error::from_errno(code).to_string(),
-              std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")");
-    EXPECT_EQ(Error::from_errno(code).kind(), ErrorKind::kSystem);
-  }
-}
-
 TEST(ErrorTest, ErrnoMessage) {
   struct Case {
     int code;

@@ -127,8 +127,8 @@ TEST(SamePathTest, WindowsRootsSeparatorsAndLetterCase) {
       {"C:\\Users\\u\\app", "c:/users/U/App/", true},
       {"C:\\Users\\u\\.\\app\\.", "C:\\Users\\\\u\\app", true},
       {"C:\\Users\\u", "D:\\Users\\u", false},
-      {"C:\\Users\\u", "\\Users\\u", false},    // the current drive's root is no drive
-      {"C:Users", "C:\\Users", false},             // nor is drive C's current directory
+      {"C:\\Users\\u", "\\Users\\u", false},  // the current drive's root is no drive
+      {"C:Users", "C:\\Users", false},        // nor is drive C's current directory
       {"\\\\srv\\share\\a", "//SRV/Share/a", true},
       {"\\\\srv\\share\\a", "\\\\srv\\other\\a", false},
       {"C:\\caf\xc3\xa9", "C:\\CAF\xc3\x89", false},  // only ASCII letters fold
@@ -207,7 +207,8 @@ TEST(DirectoryNameTest, WindowsPathsEndInTheirLastName) {
       {"\\\\srv\\share", ""},
       {"\\\\srv\\share\\proj", "proj"},
   };
-  for (const Case& c : cases) EXPECT_EQ(directory_name(c.path, HostSystem::kWindows), c.name) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(directory_name(c.path, HostSystem::kWindows), c.name) << c.path;
   EXPECT_EQ(directory_name("/home/a\\b", HostSystem::kLinux), "a\\b");
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +12,7 @@
 namespace kodra {
 namespace {
 
+using testing::Answer;
 using testing::FakeTools;
 using Calls = std::vector<std::string>;
 using Names = std::vector<std::string>;
@@ -72,7 +72,9 @@ TEST(MissingDependenciesTest, StartsOnlyTheToolsOfTheApplyingRows) {
     FakeTools tools;
     tools.add_everything(c.version == FrameworkVersion::kV1 ? "1.6.0" : "2.1.0");
     SystemProbeRunner runner = probe_runner(tools);
-    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.ui_template, c.version, runner)), Names{})
+    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.ui_template, c.version, runner,
+                                            HostSystem::kLinux)),
+              Names{})
         << what;
     Calls calls = tools.calls();
     EXPECT_EQ(calls, with_basic(c.version, c.after_basic)) << what;
@@ -87,13 +89,13 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
     Template ui_template;
     FrameworkVersion version;
     std::vector<std::string> removed;  // tools taken away from a complete installation
-    std::string pkg_config;            // replaces pkg-config's script when not empty
+    // When not empty, pkg-config knows these packages only.
+    std::vector<std::string> pkg_config;
     Names missing;
   };
-  const std::string only_webkit = "case \"$1\" in webkit2gtk-4.1) exit 0;; *) exit 1;; esac";
-  const std::string only_rsvg = "case \"$1\" in librsvg-2.0) exit 0;; *) exit 1;; esac";
-  const std::string newer_webkit =
-      "case \"$1\" in webkit2gtk-4.1|librsvg-2.0) exit 0;; *) exit 1;; esac";
+  const std::vector<std::string> only_webkit = {"webkit2gtk-4.1"};
+  const std::vector<std::string> only_rsvg = {"librsvg-2.0"};
+  const std::vector<std::string> newer_webkit = {"webkit2gtk-4.1", "librsvg-2.0"};
   const Case cases[] = {
       {"nothing at all",
        PackageManager::kCargo,
@@ -101,28 +103,28 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
        FrameworkVersion::kV2,
        {"rustc", "cargo", "pkg-config", "trunk", "dx", "rustup", "node", "deno", "bun", "dotnet",
         "kodra"},
-       "",
+       {},
        {"Rust", "Kodra CLI", "Trunk", "wasm32 target", "webkit2gtk & rsvg2"}},
       {"no rustc",
        PackageManager::kNpm,
        Template::kVue,
        FrameworkVersion::kV2,
        {"rustc"},
-       "",
+       {},
        {"rustc"}},
       {"no cargo, kodra program present",
        PackageManager::kCargo,
        Template::kVanilla,
        FrameworkVersion::kV2,
        {"cargo"},
-       "",
+       {},
        {"Cargo"}},
       {"no rust, kodra program present",
        PackageManager::kCargo,
        Template::kVanilla,
        FrameworkVersion::kV2,
        {"cargo", "rustc"},
-       "",
+       {},
        {"Rust"}},
       {"only webkit",
        PackageManager::kPnpm,
@@ -150,46 +152,49 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
        Template::kYew,
        FrameworkVersion::kV2,
        {"node", "trunk", "rustup"},
-       "",
+       {},
        {"Node.js"}},
       {"deno without deno",
        PackageManager::kDeno,
        Template::kSolid,
        FrameworkVersion::kV2,
        {"deno", "node"},
-       "",
+       {},
        {"Deno"}},
       {"bun without bun",
        PackageManager::kBun,
        Template::kAngular,
        FrameworkVersion::kV2,
        {"bun"},
-       "",
+       {},
        {"Bun"}},
       {"dioxus tools",
        PackageManager::kCargo,
        Template::kDioxus,
        FrameworkVersion::kV2,
        {"dx", "trunk", "rustup"},
-       "",
+       {},
        {"Dioxus CLI"}},
       {"blazor without dotnet",
        PackageManager::kDotnet,
        Template::kBlazor,
        FrameworkVersion::kV2,
        {"dotnet"},
-       "",
+       {},
        {".NET"}},
   };
   for (const Case& c : cases) {
     FakeTools tools;
     tools.add_everything();
-    for (const std::string& tool : c.removed) {
-      std::filesystem::remove(tools.bin_dir() + "/" + tool);
+    for (const std::string& tool : c.removed) tools.remove(tool);
+    if (!c.pkg_config.empty()) {
+      std::map<std::string, Answer> known;
+      for (const std::string& package : c.pkg_config) known[package] = Answer{0, ""};
+      tools.add("pkg-config", known, Answer{1, ""});
     }
-    if (!c.pkg_config.empty()) tools.add_script("pkg-config", c.pkg_config);
     SystemProbeRunner runner = probe_runner(tools);
-    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.ui_template, c.version, runner)),
+    EXPECT_EQ(names_of(missing_dependencies(c.manager, c.ui_template, c.version, runner,
+                                            HostSystem::kLinux)),
               c.missing)
         << c.what;
   }
@@ -282,7 +287,7 @@ TEST(MissingDependenciesTest, WindowsAsksForWebView2AndTheBuildToolsInsteadOfLib
        {},
        {machine, user, vswhere, cl}},
       {"registrations that name nothing, vswhere failing",
-       "",
+       {},
        "0.0.0.0",
        "C:\\Program Files (x86)",
        Exited{.code = 87, .stdout_bytes = "C:\\BuildTools\r\n"},
@@ -462,7 +467,7 @@ TEST(MissingDependenciesTest, AFrameworkCliOfTheOtherMajorVersionIsMissing) {
   tools.add_everything("2.1.0");
   SystemProbeRunner runner = probe_runner(tools);
   EXPECT_EQ(names_of(missing_dependencies(PackageManager::kCargo, Template::kSycamore,
-                                          FrameworkVersion::kV1, runner)),
+                                          FrameworkVersion::kV1, runner, HostSystem::kLinux)),
             Names{"Kodra CLI"});
 }
 
@@ -485,8 +490,8 @@ TEST(MissingDependenciesTest, InstructionsFollowTheFrameworkVersion) {
        "Visit " + blue_bold + "https://kodra.app/v1/docs/prerequisites/#linux" + reset},
   };
   for (const Case& c : cases) {
-    std::vector<Dependency> missing =
-        missing_dependencies(PackageManager::kCargo, Template::kVanilla, c.version, runner);
+    std::vector<Dependency> missing = missing_dependencies(
+        PackageManager::kCargo, Template::kVanilla, c.version, runner, HostSystem::kLinux);
     ASSERT_EQ(names_of(missing), (Names{"Rust", "Kodra CLI", "webkit2gtk & rsvg2"}));
     EXPECT_EQ(missing[0].instruction,
               "Visit " + blue_bold + "https://www.rust-lang.org/tools/install" + reset);

@@ -94,7 +94,7 @@ TEST(ReportMissingDependenciesTest, WritesTheDetectedRowsAndAnswersWhetherAnyIsM
     std::string out;
     EXPECT_TRUE(report_missing_dependencies(
         PackageManager::kCargo, Template::kVanilla, c.version,
-        [&out](std::string_view text) { out += text; }, runner));
+        [&out](std::string_view text) { out += text; }, runner, HostSystem::kLinux));
     const std::string cli = "Run `" + kBlueBold + "cargo install kodra-cli --version '^" +
                             std::string(c.version.number()) + ".0.0' --locked" + kReset + "`";
     const std::string page = "Visit " + kBlueBold + c.page + kReset;
@@ -121,7 +121,7 @@ TEST(ReportMissingDependenciesTest, NothingMissingWritesNothing) {
   std::string out;
   EXPECT_FALSE(report_missing_dependencies(
       PackageManager::kNpm, Template::kReact, FrameworkVersion::kV2,
-      [&out](std::string_view text) { out += text; }, runner));
+      [&out](std::string_view text) { out += text; }, runner, HostSystem::kLinux));
   EXPECT_EQ(out, "");
 }
 

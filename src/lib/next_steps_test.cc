@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "base/paths.h"
 #include "testing/probe_runner_testing.h"
 
@@ -15,7 +13,7 @@ constexpr std::string_view kCwd = "/home/user/work";
 Project project(std::string name, PackageManager manager, Template ui_template,
                 FrameworkVersion version) {
   Project p;
-  p.target_dir = join_path(kCwd, name);
+  p.target_dir = join_path(kCwd, name, HostSystem::kLinux);
   p.project_name = std::move(name);
   p.manager = manager;
   p.ui_template = ui_template;
@@ -94,7 +92,7 @@ TEST(PrintNextStepsTest, SomethingMissingChangesOnlyTheLeadIn) {
   for (const Case& c : cases) {
     testing::FakeTools tools;
     tools.add_everything();
-    std::filesystem::remove(tools.bin_dir() + "/node");
+    tools.remove("node");
     Project p = project("my-app", PackageManager::kYarn, Template::kSvelte, c.version);
     const std::string table =
         "\n\nYour system is \x1b[33mmissing dependencies\x1b[0m"
@@ -124,12 +122,8 @@ TEST(PrintNextStepsTest, TheWindowsCdLineSuitsBothOfItsShells) {
     std::string cd_line;  // empty: none
   };
   const Case cases[] = {
-      {"demo", "  cd demo\n"},
-      {"my app", "  cd \"my app\"\n"},
-      {"a&b", "  cd \"a&b\"\n"},
-      {"-x", "  cd \"-x\"\n"},
-      {"apps\\x", "  cd apps\\x\n"},
-      {".\\", ""},
+      {"demo", "  cd demo\n"},     {"my app", "  cd \"my app\"\n"}, {"a&b", "  cd \"a&b\"\n"},
+      {"-x", "  cd \"-x\"\n"},     {"apps\\x", "  cd apps\\x\n"},   {".\\", ""},
       {"C:\\USERS\\me\\Work", ""},
   };
   for (const Case& c : cases) {
@@ -158,7 +152,7 @@ TEST(PrintNextStepsTest, AnnouncesTheProjectBeforeProbing) {
   print_next_steps(
       project("a", PackageManager::kNpm, Template::kVue, FrameworkVersion::kV2), kCwd,
       [&](std::string_view text) { writes.emplace_back(std::string(text), tools.calls().size()); },
-      runner);
+      runner, HostSystem::kLinux);
   ASSERT_FALSE(writes.empty());
   EXPECT_EQ(writes.front(), (std::pair<std::string, std::size_t>{"\nTemplate created!", 0}));
   EXPECT_EQ(tools.calls().size(), 5u);

@@ -1,14 +1,16 @@
 #include "lib/question_flow.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 
+#include "base/paths.h"
 #include "lib/ending.h"
 #include "lib/target_dir.h"
 #include "testing/render_testing.h"
+#include "testing/system_reasons_testing.h"
 
 namespace kodra {
 namespace {
@@ -100,7 +102,7 @@ std::string run_flow(const FlowCase& c, const std::string& cwd, std::vector<std:
   auto settled = settle_project(options_of(c.args), FlowContext{cwd, c.detected, prompter});
   *asked = prompter.asked;
   if (!settled) return Ending::from(settled.error()).err;
-  EXPECT_EQ(settled->project.target_dir, cwd + "/" + settled->project.project_name);
+  EXPECT_EQ(settled->project.target_dir, join_path(cwd, settled->project.project_name));
   return summary(settled->project);
 }
 
@@ -317,8 +319,8 @@ TEST(QuestionFlowTest, ExistingTargetDirectory) {
   testing::ScratchDir cwd;
   const std::string cancelled =
       "\x1b[1m\x1b[31m✘\x1b[0m Directory is not empty, Operation Cancelled\n";
-  ASSERT_EQ(mkdir((cwd.path() + "/empty").c_str(), 0777), 0);
-  ASSERT_EQ(mkdir((cwd.path() + "/full").c_str(), 0777), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(cwd.path() + "/empty"));
+  ASSERT_TRUE(std::filesystem::create_directory(cwd.path() + "/full"));
   std::ofstream(cwd.path() + "/full/keep.txt") << "x";
   std::ofstream(cwd.path() + "/file") << "x";
   const std::string ok = "|pnpm|vanilla|2";
@@ -350,7 +352,7 @@ TEST(QuestionFlowTest, ExistingTargetDirectory) {
        std::nullopt,
        {},
        {},
-       "\x1b[1m\x1b[31merror\x1b[0m: Not a directory (os error 20)\n"},
+       "\x1b[1m\x1b[31merror\x1b[0m: " + testing::reason(testing::Refusal::kNotADirectory) + "\n"},
   };
   for (const FlowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,8 +371,8 @@ TEST(QuestionFlowTest, ExistingTargetDirectory) {
 // to: by --force or by a "yes" to the question, and only for entries the check saw.
 TEST(QuestionFlowTest, TheCheckRecordsWhatMayBeEmptied) {
   testing::ScratchDir cwd;
-  ASSERT_EQ(mkdir((cwd.path() + "/empty").c_str(), 0777), 0);
-  ASSERT_EQ(mkdir((cwd.path() + "/full").c_str(), 0777), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(cwd.path() + "/empty"));
+  ASSERT_TRUE(std::filesystem::create_directory(cwd.path() + "/full"));
   std::ofstream(cwd.path() + "/full/keep.txt") << "x";
   struct Case {
     std::vector<std::string> args;

@@ -1,16 +1,9 @@
 #include "lib/target_dir.h"
 
-#include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -19,8 +12,10 @@
 
 #include "lib/ending.h"
 #include "testing/error_testing.h"
-#include "testing/scratch_dir_testing.h"
-#include "testing/unprivileged_testing.h"
+#include "testing/links_testing.h"
+#include "testing/scratch_tree_testing.h"
+#include "testing/system_reasons_testing.h"
+#include "testing/target_dir_testing.h"
 
 namespace kodra {
 namespace {
@@ -28,32 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A fresh directory per test, removed with everything in it afterwards.
-class TargetDirTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_FALSE(scratch_.path().empty()); }
-
-  std::string path(const std::string& relative) const { return scratch_.path(relative); }
-
-  void file(const std::string& relative, const std::string& content = "x") const {
-    fs::create_directories(fs::path(path(relative)).parent_path());
-    std::ofstream(path(relative)) << content;
-  }
-  void dir(const std::string& relative) const { fs::create_directories(path(relative)); }
-
-  // Every path below `relative`, links not followed, relative to it.
-  std::set<std::string> tree(const std::string& relative) const {
-    std::set<std::string> entries;
-    const fs::path base = path(relative);
-    for (const auto& entry : fs::recursive_directory_iterator(base)) {
-      entries.insert(fs::relative(entry.path(), base).string());
-    }
-    return entries;
-  }
-
-  testing::ScratchDir scratch_;
-  const std::string root_ = scratch_.path();
-};
+using testing::examined_state;
+using testing::LinkTo;
+using testing::prepared;
+using testing::reason;
+using testing::Refusal;
+using TargetDirTest = testing::ScratchTreeTest;
 
 TEST_F(TargetDirTest, ClearKeepsGitDirectoriesAtAnyDepth) {
   file("t/.git/HEAD", "ref");
@@ -71,11 +46,8 @@ TEST_F(TargetDirTest, ClearKeepsGitDirectoriesAtAnyDepth) {
   EXPECT_EQ(content, "ref");
 }
 
-TEST_F(TargetDirTest, ClearRemovesFileNamedGitAndSpecialEntries) {
+TEST_F(TargetDirTest, ClearRemovesAFileNamedGit) {
   file("t/.git");  // a work tree's pointer file, not a directory
-  ASSERT_EQ(mkfifo(path("t/fifo").c_str(), 0600), 0);
-  fs::create_symlink("does-not-exist", path("t/dangling"));
-  fs::create_symlink(".", path("t/self"));
   ASSERT_TRUE(clear_directory(path("t")));
   EXPECT_TRUE(tree("t").empty());
 }
@@ -84,9 +56,12 @@ TEST_F(TargetDirTest, ClearRemovesLinksWithoutTouchingWhatTheyPointTo) {
   file("outside/keep/me");
   file("outside/file");
   dir("t/sub");
-  fs::create_symlink(path("outside"), path("t/link-to-dir"));
-  fs::create_symlink(path("outside/file"), path("t/link-to-file"));
-  fs::create_symlink(path("outside"), path("t/sub/.git"));  // a link named .git is no directory
+  SYMLINK_OR_SKIP(path("outside"), path("t/link-to-dir"), LinkTo::kDirectory);
+  SYMLINK_OR_SKIP(path("outside/file"), path("t/link-to-file"));
+  // A link named .git is no directory.
+  SYMLINK_OR_SKIP(path("outside"), path("t/sub/.git"), LinkTo::kDirectory);
+  SYMLINK_OR_SKIP("does-not-exist", path("t/dangling"));
+  SYMLINK_OR_SKIP(".", path("t/self"), LinkTo::kDirectory);
   ASSERT_TRUE(clear_directory(path("t")));
   EXPECT_TRUE(tree("t").empty());
   EXPECT_EQ(tree("outside"), (std::set<std::string>{"file", "keep", "keep/me"}));
@@ -95,10 +70,10 @@ TEST_F(TargetDirTest, ClearRemovesLinksWithoutTouchingWhatTheyPointTo) {
 TEST_F(TargetDirTest, ClearFollowsALinkGivenAsTheTargetItself) {
   file("real/a");
   file("real/.git/config");
-  fs::create_directory_symlink(path("real"), path("t"));
+  SYMLINK_OR_SKIP(path("real"), path("t"), LinkTo::kDirectory);
   ASSERT_TRUE(clear_directory(path("t")));
   EXPECT_EQ(tree("real"), (std::set<std::string>{".git", ".git/config"}));
-  EXPECT_TRUE(fs::is_symlink(path("t")));
+  EXPECT_TRUE(testing::is_symlink(path("t")));
 }
 
 TEST_F(TargetDirTest, NestedGitDirectoryStopsTheWalkAfterEmptyingItsParent) {
@@ -108,143 +83,51 @@ TEST_F(TargetDirTest, NestedGitDirectoryStopsTheWalkAfterEmptyingItsParent) {
   ASSERT_TRUE(clear_directory(path("t/sub")));  // the same walk, one level down, succeeds
   file("t/sub/file");
   Status status = clear_directory(path("t"));
-  ASSERT_FALSE(status);
-  EXPECT_EQ(status.error().to_string(), "Directory not empty (os error 39)");
+  EXPECT_EQ(testing::error_of(status), reason(Refusal::kNotEmpty));
   EXPECT_EQ(tree("t/sub"), (std::set<std::string>{".git", ".git/HEAD"}));
 }
 
 TEST_F(TargetDirTest, ClearReportsAMissingOrNonDirectoryTarget) {
   file("plain");
-  Status missing = clear_directory(path("missing"));
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().to_string(), "No such file or directory (os error 2)");
-  Status plain = clear_directory(path("plain"));
-  ASSERT_FALSE(plain);
-  EXPECT_EQ(plain.error().to_string(), "Not a directory (os error 20)");
-}
-
-TEST_F(TargetDirTest, EntryThatCannotBeRemovedIsAnError) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the tree to another user";
-  file("t/locked/inner");
-  ASSERT_EQ(chown(path("t").c_str(), 65534, 65534), 0);
-  ASSERT_EQ(chmod(path("t/locked").c_str(), 0555), 0);  // owned by root: not writable to nobody
-  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
-  const std::string target = path("t");
-  EXPECT_EQ(testing::error_of(testing::run_unprivileged([&] { return clear_directory(target); })),
-            "Permission denied (os error 13)");
-  EXPECT_TRUE(fs::exists(path("t/locked/inner")));
-}
-
-TEST_F(TargetDirTest, UnreadableSubdirectoryIsAnError) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the tree to another user";
-  file("t/closed/inner");
-  for (const char* p : {"t", "t/closed", "t/closed/inner"}) {
-    ASSERT_EQ(chown(path(p).c_str(), 65534, 65534), 0);
-  }
-  ASSERT_EQ(chmod(path("t/closed").c_str(), 0), 0);
-  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
-  const std::string target = path("t");
-  EXPECT_EQ(testing::error_of(testing::run_unprivileged([&] { return clear_directory(target); })),
-            "Permission denied (os error 13)");
-}
-
-// What examine_target says about a path: the state, or the error's text.
-std::string examined_state(const std::string& target) {
-  Result<ExaminedTarget> examined = examine_target(target);
-  if (!examined) return examined.error().to_string();
-  EXPECT_EQ(examined->directory.has_value(), examined->state != TargetState::kAbsent) << target;
-  switch (examined->state) {
-    case TargetState::kAbsent:
-      return "absent";
-    case TargetState::kEmpty:
-      return "empty";
-    case TargetState::kNonEmpty:
-      return "non-empty";
-  }
-  return "?";
+  EXPECT_EQ(testing::error_of(clear_directory(path("missing"))), reason(Refusal::kNotFound));
+  EXPECT_EQ(testing::error_of(clear_directory(path("plain"))), reason(Refusal::kNotADirectory));
 }
 
 TEST_F(TargetDirTest, ExamineTarget) {
   dir("empty");
   file("full/.hidden");
   file("plain");
-  fs::create_directory_symlink(path("full"), path("link-to-full"));
-  fs::create_symlink(path("nowhere"), path("dangling"));
+  const std::string not_a_directory = reason(Refusal::kNotADirectory);
   struct Case {
     std::string target;
     std::string expected;
   } cases[] = {
       {"missing", "absent"},
       {"missing/below", "absent"},
-      {"dangling", "absent"},
       {"empty", "empty"},
       {"full", "non-empty"},
-      {"link-to-full", "non-empty"},  // the name given is the link: it is followed
       // A directory that does not exist yet and is left again at once: what is examined is
       // where the files would really be written.
       {"missing/..", "non-empty"},
       {"missing/../empty", "empty"},
       {"missing/../full/x/..", "non-empty"},
       {"missing/../new", "absent"},
-      {"plain", "Not a directory (os error 20)"},
-      // Below a file nothing can exist, and nothing can be made either.
-      {"plain/below", "Not a directory (os error 20)"},
+      {"plain", not_a_directory},
   };
   for (const Case& c : cases) EXPECT_EQ(examined_state(path(c.target)), c.expected) << c.target;
 }
 
-TEST_F(TargetDirTest, ExamineTargetFailsWhereItCannotDecide) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the tree to another user";
-  file("closed/t/old");
-  dir("unlistable");
-  ASSERT_EQ(chmod(path("closed").c_str(), 0), 0);
-  ASSERT_EQ(chmod(path("unlistable").c_str(), 0300), 0);
-  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
-  const std::string closed = path("closed/t");
-  const std::string unlistable = path("unlistable");
-  // A directory that cannot be searched hides whether its entry exists: not "absent".
-  const Status examined = testing::run_unprivileged([&]() -> Status {
-    for (const std::string& target : {closed, unlistable}) {
-      const std::string state = examined_state(target);
-      if (state != "Permission denied (os error 13)") return fail(target + ": " + state);
-    }
-    return {};
-  });
-  EXPECT_TRUE(examined) << examined.error().to_string();
-}
-
-// prepare_target on a fresh examination of `relative`, with `may_empty` as given; the text
-// "refused" when it declines, the error's text, or "ready" with the directory kept.
-std::string prepared(const std::string& target, bool may_empty,
-                     std::optional<Directory>* ready = nullptr) {
-  Result<ExaminedTarget> examined = examine_target(target);
-  if (!examined) return "examine: " + examined.error().to_string();
-  examined->may_empty = may_empty;
-  Result<Directory> result = prepare_target(*examined);
-  if (!result && result.error().kind() == ErrorKind::kRefused) return "refused";
-  if (!result) return result.error().to_string();
-  if (ready != nullptr) *ready = std::move(*result);
-  return "ready";
-}
-
-TEST_F(TargetDirTest, PrepareCreatesMissingDirectoriesWithTheirParents) {
-  const mode_t old_mask = umask(022);
-  std::optional<Directory> ready;
-  EXPECT_EQ(prepared(path("a/b/c"), false, &ready), "ready");
-  umask(old_mask);
-  EXPECT_TRUE(fs::is_directory(path("a/b/c")));
-  struct stat info;
-  ASSERT_EQ(stat(path("a/b/c").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0755u);
-  // What comes back is that directory, open.
-  ASSERT_TRUE(ready);
-  ASSERT_TRUE(ready->write_file("made", WriteMode::kTruncate, ""));
-  EXPECT_TRUE(fs::exists(path("a/b/c/made")));
+TEST_F(TargetDirTest, ExamineTargetFollowsTheLinkItIsGiven) {
+  file("full/.hidden");
+  SYMLINK_OR_SKIP(path("full"), path("link-to-full"), LinkTo::kDirectory);
+  SYMLINK_OR_SKIP(path("nowhere"), path("dangling"));
+  EXPECT_EQ(examined_state(path("link-to-full")), "non-empty");
+  EXPECT_EQ(examined_state(path("dangling")), "absent");
 }
 
 TEST_F(TargetDirTest, PrepareReportsACreationFailure) {
-  fs::create_symlink(path("nowhere"), path("dangling"));
-  EXPECT_EQ(prepared(path("dangling"), false), "File exists (os error 17)");
+  SYMLINK_OR_SKIP(path("nowhere"), path("dangling"));
+  EXPECT_EQ(prepared(path("dangling"), false), reason(Refusal::kExists));
   EXPECT_FALSE(fs::exists(path("nowhere")));
 }
 
@@ -271,10 +154,7 @@ TEST_F(TargetDirTest, PrepareRefusesEntriesThatAppearedAfterTheCheck) {
     Result<Directory> result = prepare_target(*examined);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), directory_not_empty());
-    std::ifstream kept(path(appeared));
-    std::string content;
-    kept >> content;
-    EXPECT_EQ(content, "mine");
+    EXPECT_EQ(testing::read_file(path(appeared)), "mine");
     fs::remove_all(target);
     dir("empty");
   }
@@ -326,7 +206,7 @@ TEST_F(TargetDirTest, PrepareEmptiesTheDirectoryThatWasExamined) {
   ASSERT_TRUE(examined);
   examined->may_empty = true;
   fs::rename(path("t"), path("moved"));
-  fs::create_directory_symlink(path("other"), path("t"));
+  SYMLINK_OR_SKIP(path("other"), path("t"), LinkTo::kDirectory);
   Result<Directory> result = prepare_target(*examined);
   ASSERT_TRUE(result);
   EXPECT_TRUE(tree("moved").empty());

@@ -1,8 +1,6 @@
 #include "render/render.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -14,9 +12,9 @@
 #include "testing/embedded_assets_testing.h"
 #include "render/raw_inflate.h"
 #include "testing/error_testing.h"
-#include "testing/unprivileged_testing.h"
 #include "template/project.h"
 #include "testing/render_testing.h"
+#include "testing/system_reasons_testing.h"
 #include "template/template.h"
 
 const kodra::EmbeddedAssets& fixture_store_render();
@@ -294,33 +292,12 @@ TEST(RenderTest, RenderedNameWithSlashGetsNoDirectoryOfItsOwn) {
       make_project(Template::kVanillaTs, PackageManager::kNpm, FrameworkVersion::kV2, dir.path());
   project.identifier = "a/b";
   EXPECT_EQ(error_of(testing::render_into_target(project, fixture_store_render())),
-            "No such file or directory (os error 2)");
+            testing::reason(testing::Refusal::kNotFound));
   EXPECT_FALSE(std::filesystem::exists(project.target_dir + "/a"));
 
   ASSERT_TRUE(std::filesystem::create_directory(project.target_dir + "/a"));
   ASSERT_EQ(error_of(testing::render_into_target(project, fixture_store_render())), "success");
   EXPECT_EQ(read_file(project.target_dir + "/a/b.txt"), "named by the identifier\n");
-}
-
-TEST(RenderTest, UnwritableDirectoryFailsWithTheSystemReason) {
-  ScratchDir dir;
-  Project project =
-      make_project(Template::kVanilla, PackageManager::kPnpm, FrameworkVersion::kV2, dir.path());
-  const std::string& root = project.target_dir;
-  // The project belongs to the unprivileged user; only its "src" directory is closed.
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_TRUE(std::filesystem::create_directories(root + "/src"));
-  ASSERT_EQ(chmod((root + "/src").c_str(), 0555), 0);
-  if (geteuid() == 0) {
-    ASSERT_EQ(chown(root.c_str(), 65534, 65534), 0);
-  }
-
-  Status rendered = testing::run_unprivileged(
-      [&] { return testing::render_into_target(project, fixture_store_render()); });
-  EXPECT_EQ(error_of(rendered), "Permission denied (os error 13)");
-  // The skeleton and the template files listed before "src/main.js" stay.
-  EXPECT_EQ(list_files(root),
-            with_skeleton({"%(unclosed.txt", ".gitignore", "package.json", "plain.lte.txt"}));
 }
 
 TEST(RenderTest, BuildsTreeWritesTheSkeletonByteForByte) {

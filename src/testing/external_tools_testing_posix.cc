@@ -1,14 +1,12 @@
-#include "testing/external_tools_testing.h"
-
 #include <sys/wait.h>
 
 #include <cstdio>
 
+#include "testing/external_tools_testing.h"
+
 namespace kodra::testing {
 
-namespace {
-
-std::string shell_quoted(const std::string& word) {
+std::string shell_quoted(std::string_view word) {
   std::string quoted = "'";
   for (char c : word) {
     if (c == '\'') {
@@ -19,8 +17,6 @@ std::string shell_quoted(const std::string& word) {
   }
   return quoted + "'";
 }
-
-}  // namespace
 
 Outcome run_program(const std::vector<std::string>& argv) {
   std::string command;

@@ -1,5 +1,3 @@
-#include "terminal/prompt_loop.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 
 #include "base/unique_fd.h"
 #include "terminal/confirmation.h"
+#include "terminal/prompt_loop.h"
 #include "terminal/selection.h"
 #include "terminal/text_input.h"
 
@@ -44,9 +43,7 @@ Outcome drive(PromptMachine& machine, Input& input) {
   std::string shown;
   Result<PromptEnd> end = run_prompt(
       machine, input.fd(), [&](std::string_view text) { shown += text; },
-      [] {
-        return tty::WindowSize{80, 24};
-      });
+      [] { return tty::WindowSize{80, 24}; });
   return {std::move(end), std::move(shown)};
 }
 

@@ -1,11 +1,11 @@
-#include "testing/unprivileged_testing.h"
-
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+
+#include "testing/unprivileged_testing.h"
 
 namespace kodra::testing {
 
