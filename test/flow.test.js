@@ -5,7 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { ESC, green, errorLine, pinnedEnv, runCli, tempDir, listFiles } = require('./helpers.js');
+const { ESC, green, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles } = require('./helpers.js');
 
 const bold = `${ESC}[1m`;
 const blue = `${ESC}[34m`;
@@ -127,7 +127,6 @@ test('project names are used verbatim', () => {
     // A ~ leads home only at the start of a word.
     { name: 'Dev:App~1', dir: 'Dev:App~1', cd: '  cd Dev:App~1\n', pkg: 'dev-app-1' },
     { name: '.', dir: '.', cd: '', pkg: 'kodra-app' },
-    { name: '', dir: '.', cd: '', pkg: 'kodra-app' },
   ];
   for (const { name, dir, cd, pkg } of cases) {
     const { cwd, status, stdout, stderr } = run(['-y', '-m', 'npm', name]);
@@ -142,6 +141,35 @@ test('project names are used verbatim', () => {
   assert.equal(status, 0);
   assert.ok(fs.existsSync(path.join(absolute, 'src-kodra', 'Cargo.toml')));
   assert.ok(stdout.includes(`\n  cd ${absolute}\n  cargo kodra android init\n`), stdout);
+});
+
+test('targets that nobody means to empty are refused before anything touches the disk', () => {
+  const refused = (what) => errorLine(`Project name should not lead to ${what}`);
+  const home = tempDir();
+  const cwd = path.join(home, 'work', 'here');
+  fs.mkdirSync(cwd, { recursive: true });
+  const keep = ['thesis.txt', '../notes.txt', '../../.profile'].map((name) => path.join(cwd, name));
+  for (const file of keep) fs.writeFileSync(file, 'mine');
+  const cases = [
+    // A script's unset variable: "$NAME" and "$DIR/".
+    [[''], errorLine('Project name should not be empty ("." is the current directory)')],
+    [['/'], refused('the root of a file system')],
+    [['/..'], refused('the root of a file system')],
+    [[home], refused('the home directory')],
+    [['../..'], refused('the home directory')],
+    [['..'], refused('a directory that contains the current directory')],
+    [['new/../..'], refused('a directory that contains the current directory')],
+  ];
+  const env = pinnedEnv({ PATH: emptyPath, HOME: home });
+  for (const [args, message] of cases) {
+    const result = runCli(['-y', '-f', '-m', 'npm', ...args], { cwd, env });
+    assert.deepEqual([result.status, result.stdout, result.stderr], [1, '', message], JSON.stringify(args));
+  }
+  // The same through `run` itself, with the name as its caller gave it.
+  const viaRun = runAddon("addon.run(['', '-y', '-f'])", { cwd, env });
+  assert.deepEqual([viaRun.status, viaRun.stderr], [1, cases[0][1]]);
+  for (const file of keep) assert.equal(fs.readFileSync(file, 'utf8'), 'mine', file);
+  assert.deepEqual(fs.readdirSync(cwd), ['thesis.txt']);
 });
 
 test('a name that the files or the package-name rule cannot take ends the run before anything is written', () => {

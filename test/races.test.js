@@ -6,7 +6,7 @@
 // has written its whole project (unless a racer moved parts of it).
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
+const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { ESC, launcher, tempDir, pinnedEnv, listFiles } = require('./helpers.js');
@@ -209,4 +209,38 @@ test(`directories swapped for links during the render never lead a write outside
     }
   }
   t.diagnostic(`${SWAP_TRIALS} trials, ${swaps} swaps, ${failedRuns} runs stopped by a link in the way or a planted entry`);
+});
+
+const STRACE = spawnSync('sh', ['-c', 'command -v strace'], { encoding: 'utf8' }).stdout.trim();
+const noStrace = (STRACE === '' || spawnSync(STRACE, ['-qq', '-e', 'trace=none', 'true']).status !== 0) && 'strace is not available';
+
+// The run is held, by strace, in its first removal at the bottom of a deep chain; meanwhile a
+// directory high above, one the walk no longer holds open, moves into another tree. Climbing
+// back, the walk finds that its way up leads elsewhere and stops there.
+test('a directory moved away while it is emptied stops the walk before the tree it went to', { skip: noStrace }, async () => {
+  const cwd = tempDir();
+  const target = path.join(cwd, 't');
+  const levels = [];
+  for (let i = 1, dir = target; i <= 40; i += 1) levels.push((dir = path.join(dir, `l${i}`)));
+  fs.mkdirSync(levels.at(-1), { recursive: true });
+  fs.writeFileSync(path.join(levels.at(-1), 'marker'), '');
+  const elsewhere = tempDir('kodra-elsewhere-');
+  fs.writeFileSync(path.join(elsewhere, 'keep.txt'), 'theirs');
+  const log = path.join(tempDir('kodra-strace-'), 'log');
+  const child = spawn(STRACE, ['-f', '-qq', '-o', log, '-e', 'trace=unlinkat', '-e', 'inject=unlinkat:delay_enter=2000000:when=1',
+    process.execPath, launcher, '-y', '-f', '-m', 'npm', 't'], { cwd, env: env(), stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (data) => { stderr += data; });
+  const status = new Promise((resolve) => child.on('close', resolve));
+  const start = Date.now();
+  while (!(fs.existsSync(log) && fs.readFileSync(log, 'utf8').includes('"marker"'))) {
+    assert.ok(Date.now() - start < 30_000, 'the run reaches the bottom of the chain');
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  fs.renameSync(levels[19], path.join(elsewhere, 'l20'));
+  assert.equal(await status, 1, stderr);
+  assert.equal(stderr, `${errorStart}a directory being emptied was moved elsewhere meanwhile\n`);
+  assert.deepEqual(fs.readdirSync(elsewhere).sort(), ['keep.txt', 'l20']);
+  assert.equal(fs.readFileSync(path.join(elsewhere, 'keep.txt'), 'utf8'), 'theirs');
+  assert.deepEqual(fs.readdirSync(levels[18]), [], 'what stayed in place is emptied up to where the way broke');
 });

@@ -320,6 +320,38 @@ test('names Windows cannot hold are refused before anything is written, and Linu
   }
 });
 
+test('a drive\'s root and a directory above the current one are refused', { skip: skipReal }, () => {
+  const script = windowsLauncher();
+  // A drive of its own, so that a root refused wrongly would lose only this scratch tree.
+  const drive = tempDir('kodra-win-drive-');
+  const letter = 'y:';
+  const device = path.join(wineRoot, 'prefix', 'dosdevices', letter);
+  fs.rmSync(device, { force: true });
+  fs.symlinkSync(drive, device);
+  try {
+    const cwd = path.join(drive, 'me', 'work');
+    fs.mkdirSync(cwd, { recursive: true });
+    fs.writeFileSync(path.join(cwd, 'thesis.txt'), 'mine');
+    const refused = (what) => errorLine(`Project name should not lead to ${what}`);
+    const cases = [
+      ['Y:\\', refused('the root of a file system')],
+      ['\\', refused('the root of a file system')],
+      ['..', refused('a directory that contains the current directory')],
+      ['..\\..', refused('the root of a file system')],
+      ['new\\..\\..', refused('a directory that contains the current directory')],
+      ['', errorLine('Project name should not be empty ("." is the current directory)')],
+    ];
+    for (const [name, message] of cases) {
+      const result = runNodeExe([script, '-y', '-f', '-m', 'npm', '-t', 'vanilla', name], { cwd });
+      assert.deepEqual([result.status, text(result.stderr), text(result.stdout)], [1, message, ''], name);
+    }
+    assert.deepEqual(fs.readdirSync(cwd), ['thesis.txt']);
+    assert.deepEqual(fs.readdirSync(drive), ['me']);
+  } finally {
+    fs.rmSync(device, { force: true });
+  }
+});
+
 // `wine PROGRAM ARGS...` started in `cwd`, its standard output and error going to files:
 // what they hold so far, and a promise of its status.
 function startWine(program, args, { cwd = tempDir(), env = wineEnv() } = {}) {
@@ -502,6 +534,10 @@ function emptyingFixture(link) {
   fs.writeFileSync(path.join(target, '.git', 'HEAD'), 'ref');
   fs.mkdirSync(path.join(target, 'sub', 'deeper'), { recursive: true });
   fs.writeFileSync(path.join(target, 'sub', 'deeper', 'old.txt'), 'old');
+  // Deeper than the walk holds open: it climbs back through directories it reopens.
+  const chain = path.join(target, 'chain', ...Array(30).fill('d'));
+  fs.mkdirSync(chain, { recursive: true });
+  fs.writeFileSync(path.join(chain, 'old.txt'), 'old');
   fs.writeFileSync(path.join(target, 'readonly.txt'), 'old');
   fs.chmodSync(path.join(target, 'readonly.txt'), 0o444);
   fs.mkdirSync(path.join(cwd, 'outside'));

@@ -198,7 +198,7 @@ Result<bool> Directory::is_directory(const std::string& name) const {
 
 Result<FileIdentity> Directory::identity() const {
   struct stat info;
-  if (::fstat(handle_->get(), &info) != 0) return os_error();
+  if (retrying([&] { return ::fstat(handle_->get(), &info); }) != 0) return os_error();
   return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
                       static_cast<std::uint64_t>(info.st_ino)};
 }

@@ -25,4 +25,10 @@ std::optional<std::string> environment_variable(const std::string& name) {
   }
 }
 
+std::optional<std::string> home_directory() {
+  std::optional<std::string> profile = environment_variable("USERPROFILE");
+  if (profile && profile->empty()) return std::nullopt;
+  return profile;
+}
+
 }  // namespace kodra

@@ -33,7 +33,15 @@ Result<std::string> checked(std::string_view what, std::string value) {
 
 // The project name, verbatim from the command line, else the default or typed.
 Result<std::string> project_name(const CommandLineOptions& options, Prompter& prompter) {
-  if (options.project_name) return checked(kProjectName, *options.project_name);
+  if (options.project_name) {
+    // An empty name would be the working directory itself: a script's unset variable, most
+    // likely, rather than a wish to have it emptied. An empty answer to the question takes
+    // the default instead.
+    if (options.project_name->empty()) {
+      return fail("Project name should not be empty (\".\" is the current directory)");
+    }
+    return checked(kProjectName, *options.project_name);
+  }
   if (options.yes) return std::string("kodra-app");
   return prompter.text("Project name", "kodra-app", writable(kProjectName));
 }
@@ -164,6 +172,8 @@ Result<SettledProject> settle_project(const CommandLineOptions& options,
   if (!name) return fail(std::move(name.error()));
   project.project_name = std::move(*name);
   project.target_dir = join_path(context.cwd, project.project_name);
+  Status safe = refuse_unsafe_target(project.target_dir, context.cwd, context.home);
+  if (!safe) return fail(std::move(safe.error()));
 
   // 2. The package name.
   Result<std::string> package = package_name(project.project_name, options.yes, context.prompter);

@@ -21,6 +21,7 @@ struct FlowContext {
   std::string cwd;                         // the current working directory
   std::optional<PackageManager> detected;  // the manager that started us, if known
   Prompter& prompter;
+  std::optional<std::string> home = std::nullopt;  // the user's home directory, if known
 };
 
 // The settled answers, and the target directory as the overwrite check found it, with

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "base/directory.h"
+#include "base/environment.h"
 #include "base/output.h"
 #include "deps/probe_runner.h"
 #include "lib/ending.h"
@@ -40,7 +41,7 @@ Result<std::optional<std::string>> create_project(std::vector<std::string> args,
   if (!cwd) return fail(std::move(cwd.error()));
 
   std::unique_ptr<Prompter> prompter = terminal_prompter();
-  Result<SettledProject> settled = settle_project(options, FlowContext{*cwd, detected, *prompter});
+  Result<SettledProject> settled = settle_project(options, FlowContext{*cwd, detected, *prompter, home_directory()});
   if (!settled) return fail(std::move(settled.error()));
   const Project& project = settled->project;
 

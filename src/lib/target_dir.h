@@ -65,6 +65,15 @@ Result<Directory> prepare_target(ExaminedTarget& target, const std::function<voi
 // going (Directory::wait_for_removals).
 Status clear_directory(const std::string& dir);
 
+// Refuses, before anything on disk is touched, a target that nobody means to have emptied:
+// the root of the file system (on Windows a drive's or a share's root), the home directory
+// `home`, or a directory that holds `cwd`; `cwd` itself is a fine target. What counts is
+// the directory that `target_dir` lands in (landing_directory), found by identity, so that
+// links and other spellings lead to the same answer. A target that does not exist, or
+// cannot be opened to be asked, is left to examine_target.
+Status refuse_unsafe_target(const std::string& target_dir, const std::string& cwd,
+                            const std::optional<std::string>& home);
+
 // The directory that writing into `target_dir` ends up in once its missing directories are
 // made. A ".." after a directory that does not exist yet climbs back out of the one that
 // will be made for it, so "new/.." lands in an existing directory that must be examined.

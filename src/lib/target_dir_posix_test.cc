@@ -1,13 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "lib/target_dir.h"
 #include "testing/error_testing.h"
+#include "testing/scratch_dir_testing.h"
 #include "testing/scratch_tree_testing.h"
 #include "testing/target_dir_testing.h"
 #include "testing/unprivileged_testing.h"
@@ -92,6 +97,89 @@ TEST_F(TargetDirTest, PrepareCreatesMissingDirectoriesWithTheirParents) {
   ASSERT_TRUE(ready);
   ASSERT_TRUE(ready->write_file("made", WriteMode::kTruncate, ""));
   EXPECT_TRUE(fs::exists(path("a/b/c/made")));
+}
+
+// Makes `depth` directories named "d", each inside the one before, below `base`, with a file
+// named "f" in every `file_every`-th; walked down by descriptor, so any depth can be made.
+void make_chain(const std::string& base, int depth, int file_every) {
+  fs::create_directories(base);
+  int at = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(at, 0);
+  for (int level = 1; level <= depth; ++level) {
+    ASSERT_EQ(::mkdirat(at, "d", 0755), 0) << level;
+    const int next = ::openat(at, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(at);
+    ASSERT_GE(next, 0) << level;
+    at = next;
+    if (level % file_every == 0) {
+      const int file = ::openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_GE(file, 0);
+      ::close(file);
+    }
+  }
+  ::close(at);
+}
+
+// The walk holds a few directories open whatever the depth, and no stack grows with it:
+// deeper than the main thread's stack took once, with fewer descriptors than levels. In
+// memory where the system has such a file system: on a disk every level costs a journal
+// entry, and a busy disk makes that seconds.
+TEST(TargetDirDepthTest, ClearEmptiesAnyDepthWithAFewDescriptors) {
+  std::error_code no_shm;
+  const testing::ScratchDir scratch =
+      fs::is_directory("/dev/shm", no_shm) ? testing::ScratchDir("/dev/shm") : testing::ScratchDir();
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string target = scratch.path("t");
+  make_chain(target, 20000, 1000);
+  std::ofstream(target + "/top-file") << "x";
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit few = saved;
+  few.rlim_cur = 32;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  Status cleared = clear_directory(target);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  ASSERT_TRUE(cleared) << cleared.error().to_string();
+  EXPECT_TRUE(fs::is_empty(target));
+}
+
+TEST_F(TargetDirTest, RefusesTargetsNobodyMeansToEmpty) {
+  dir("home/me/work/here");
+  dir("home/me/work/sibling");
+  fs::create_directory_symlink(path("home/me/work"), path("up"));
+  const std::string home = path("home/me");
+  const std::string cwd = path("home/me/work/here");
+  const std::string root = "Project name should not lead to the root of a file system";
+  const std::string own_home = "Project name should not lead to the home directory";
+  const std::string above =
+      "Project name should not lead to a directory that contains the current directory";
+  struct Case {
+    std::string target;
+    std::optional<std::string> home;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {cwd + "/.", home, "success"},
+      {cwd, home, "success"},
+      {cwd + "/new/deeper", home, "success"},
+      {cwd + "/../sibling", home, "success"},
+      {cwd + "/../here/x/..", home, "success"},
+      {"/", home, root},
+      {"/..", home, root},
+      {cwd + "/../../..", home, above},
+      {cwd + "/..", home, above},
+      {cwd + "/new/../..", home, above},  // "new" is never made: the ".." leaves "here"
+      {path("up"), home, above},          // a link leads where it points
+      {path("up") + "/", std::nullopt, above},
+      {cwd + "/../..", home, own_home},
+      {cwd + "/../..", std::nullopt, above},
+      {cwd, cwd, own_home},  // "." in the home directory
+      {home, path("home/me/") + "./", own_home},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(testing::error_of(refuse_unsafe_target(c.target, cwd, c.home)), c.expected)
+        << c.target;
+  }
 }
 
 }  // namespace

@@ -87,6 +87,26 @@ TEST_F(TargetDirTest, NestedGitDirectoryStopsTheWalkAfterEmptyingItsParent) {
   EXPECT_EQ(tree("t/sub"), (std::set<std::string>{".git", ".git/HEAD"}));
 }
 
+// Directories that the walk had to close on its way down are listed again from their first
+// entry when it climbs back: every branch is emptied, and a ".git" far down is kept.
+TEST_F(TargetDirTest, ClearFinishesEveryBranchBelowTheDirectoriesItClosed) {
+  const std::string chain = "d/d/d/d/d/d/d/d/d/d/d/d";  // deeper than the walk holds open
+  for (const std::string branch : {"t/wide/a", "t/wide/b", "t/wide/c"}) {
+    for (std::string level = branch; level.size() <= branch.size() + chain.size(); level += "/d") {
+      file(level + "/f");
+    }
+  }
+  file("t/wide/f");
+  ASSERT_TRUE(clear_directory(path("t")));
+  EXPECT_TRUE(tree("t").empty());
+
+  const std::string deep = "t/x/" + chain;
+  file(deep + "/.git/HEAD", "ref");
+  file(deep + "/gone");
+  EXPECT_EQ(testing::error_of(clear_directory(path("t"))), reason(Refusal::kNotEmpty));
+  EXPECT_EQ(tree(deep), (std::set<std::string>{".git", ".git/HEAD"}));
+}
+
 TEST_F(TargetDirTest, ClearReportsAMissingOrNonDirectoryTarget) {
   file("plain");
   EXPECT_EQ(testing::error_of(clear_directory(path("missing"))), reason(Refusal::kNotFound));

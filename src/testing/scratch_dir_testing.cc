@@ -11,14 +11,26 @@ namespace kodra::testing {
 
 namespace fs = std::filesystem;
 
-ScratchDir::ScratchDir() {
-  std::error_code error;
-  // KODRA_TEST_TMPDIR first: the Wine runs point it at a memory file system, since Wine
-  // deletes files with content slowly from a disk (milliseconds each).
+namespace {
+
+// KODRA_TEST_TMPDIR first: the Wine runs point it at a memory file system, since Wine
+// deletes files with content slowly from a disk (milliseconds each).
+std::string temporary_directory() {
   const char* tmpdir = std::getenv("KODRA_TEST_TMPDIR");
-  const fs::path base =
-      tmpdir != nullptr && *tmpdir != '\0' ? fs_path(tmpdir) : fs::temp_directory_path(error);
-  if (error) return;
+  if (tmpdir != nullptr && *tmpdir != '\0') return tmpdir;
+  std::error_code error;
+  const fs::path base = fs::temp_directory_path(error);
+  return error ? std::string() : utf8_path(base);
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() : ScratchDir(temporary_directory()) {}
+
+ScratchDir::ScratchDir(const std::string& parent) {
+  if (parent.empty()) return;
+  const fs::path base = fs_path(parent);
+  std::error_code error;
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {

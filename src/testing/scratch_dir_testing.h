@@ -15,6 +15,8 @@ namespace kodra::testing {
 class ScratchDir {
  public:
   ScratchDir();
+  // The same below `parent` instead.
+  explicit ScratchDir(const std::string& parent);
   ~ScratchDir();
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
