@@ -45,7 +45,7 @@ if(WIN32)
 
   # The stand-in also carries the core's process runner with what it needs.
   add_library(create_kodra_app_standin MODULE EXCLUDE_FROM_ALL src/addon/binding.cc
-              test/windows/standin_run.cc
+              test/windows/standin_run.cc src/testing/running_programs_testing_win.cc
               src/base/process_win.cc src/base/environment_win.cc src/base/interrupt_gate.cc
               src/base/win32_win.cc src/base/error.cc src/base/error_win.cc)
   set_target_properties(create_kodra_app_standin PROPERTIES

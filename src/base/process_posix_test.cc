@@ -1,5 +1,3 @@
-#include "base/process.h"
-
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,26 +12,18 @@
 #include <fstream>
 #include <string>
 
+#include "base/process.h"
 #include "testing/fake_tools_testing.h"
+#include "testing/process_testing.h"
 
 namespace kodra {
 namespace {
 
 using std::chrono::milliseconds;
+using testing::expect_exited;
 using testing::FakeTools;
-
-constexpr milliseconds kGenerous{20'000};
-
-ProcessOutcome run(const FakeTools& tools, std::string_view program,
-                   std::span<const std::string_view> args = {}, milliseconds limit = kGenerous) {
-  return run_process(program, args, tools.bin_dir(), limit);
-}
-
-Exited expect_exited(const ProcessOutcome& outcome) {
-  const Exited* exited = std::get_if<Exited>(&outcome);
-  EXPECT_NE(exited, nullptr) << "outcome index " << outcome.index();
-  return exited != nullptr ? *exited : Exited{};
-}
+using testing::kGenerousLimit;
+using testing::run_fake;
 
 pid_t read_pid(const std::string& path) {
   std::ifstream file(path);
@@ -71,7 +61,7 @@ TEST(RunProcessTest, CapturesStdoutAloneAndPassesArgumentsVerbatim) {
   FakeTools tools;
   tools.add_script("tool", "printf '[%s]' \"$@\"; echo ignored >&2; exit 3");
   const std::array<std::string_view, 3> args = {"a b", "", "--x=*"};
-  Exited exited = expect_exited(run(tools, "tool", args));
+  Exited exited = expect_exited(run_fake(tools, "tool", args));
   EXPECT_FALSE(exited.signaled);
   EXPECT_EQ(exited.code, 3);
   EXPECT_EQ(exited.stdout_bytes, "[a b][][--x=*]");
@@ -84,7 +74,7 @@ TEST(RunProcessTest, MegabytesOnBothStreamsDoNotBlock) {
   tools.add_script("tool",
                    "printf start; head -c 3000000 /dev/zero >&2; head -c 2000000 /dev/zero;"
                    " head -c 3000000 /dev/zero >&2; printf end; exit 4");
-  Exited exited = expect_exited(run(tools, "tool"));
+  Exited exited = expect_exited(run_fake(tools, "tool"));
   EXPECT_EQ(exited.code, 4);
   // Only the start is kept; the tool still ran to its end.
   ASSERT_EQ(exited.stdout_bytes.size(), kMaxCapturedOutput);
@@ -96,7 +86,7 @@ TEST(RunProcessTest, MegabytesOnBothStreamsDoNotBlock) {
 long peak_kilobytes_of_a_run(const FakeTools& tools, std::string_view tool) {
   const pid_t child = ::fork();
   if (child == 0) {
-    ProcessOutcome outcome = run(tools, tool);
+    ProcessOutcome outcome = run_fake(tools, tool);
     ::_exit(std::holds_alternative<Exited>(outcome) ? 0 : 1);
   }
   int status = 0;
@@ -118,7 +108,7 @@ TEST(RunProcessTest, AToolPrintingHundredsOfMegabytesKeepsMemoryBounded) {
 TEST(RunProcessTest, ReportsTheSignalThatEndedTheTool) {
   FakeTools tools;
   tools.add_script("tool", "printf partial; kill -TERM $$");
-  Exited exited = expect_exited(run(tools, "tool"));
+  Exited exited = expect_exited(run_fake(tools, "tool"));
   EXPECT_TRUE(exited.signaled);
   EXPECT_EQ(exited.code, SIGTERM);
   EXPECT_FALSE(exited.succeeded());
@@ -135,10 +125,10 @@ TEST(RunProcessTest, ToolsThatCannotBeStarted) {
     std::ofstream(tools.bin_dir() + "/no-interpreter") << "#!/nonexistent/shell\n";
   }
   for (std::string_view program : {"absent", "plain", "folder", "no-interpreter"}) {
-    EXPECT_TRUE(std::holds_alternative<NotStarted>(run(tools, program))) << program;
+    EXPECT_TRUE(std::holds_alternative<NotStarted>(run_fake(tools, program))) << program;
   }
   EXPECT_TRUE(
-      std::holds_alternative<NotStarted>(run_process("tool", {}, "/nonexistent:", kGenerous)));
+      std::holds_alternative<NotStarted>(run_process("tool", {}, "/nonexistent:", kGenerousLimit)));
   EXPECT_TRUE(tools.calls().empty());
 }
 
@@ -152,7 +142,7 @@ TEST(RunProcessTest, SearchesThePathInOrderPastUnusableEntries) {
   third.add("tool", {0, "third"});
   std::string path =
       "/nonexistent:" + first.bin_dir() + ":" + second.bin_dir() + ":" + third.bin_dir();
-  EXPECT_EQ(expect_exited(run_process("tool", {}, path, kGenerous)).stdout_bytes, "second");
+  EXPECT_EQ(expect_exited(run_process("tool", {}, path, kGenerousLimit)).stdout_bytes, "second");
   EXPECT_TRUE(third.calls().empty());
 }
 
@@ -163,7 +153,7 @@ TEST(RunProcessTest, AHangingToolIsKilledAndReaped) {
   tools.add_script("hangs-silently",
                    "echo $$ > '" + pid_file + "'; exec >/dev/null 2>&1; exec sleep 60");
   for (std::string_view program : {"hangs", "hangs-silently"}) {
-    EXPECT_TRUE(std::holds_alternative<TimedOut>(run(tools, program, {}, milliseconds(300))))
+    EXPECT_TRUE(std::holds_alternative<TimedOut>(run_fake(tools, program, {}, milliseconds(300))))
         << program;
     pid_t pid = read_pid(pid_file);
     ASSERT_GT(pid, 0) << program;
@@ -179,7 +169,7 @@ TEST(RunProcessTest, TheTimeLimitEndsTheToolsWholeGroup) {
                    "sleep 60 & echo $$ $! > '" + pid_file + "'; printf started; exec sleep 60");
   EndWatch watch;
   EXPECT_TRUE(
-      std::holds_alternative<TimedOut>(run(tools, "hangs-with-child", {}, milliseconds(300))));
+      std::holds_alternative<TimedOut>(run_fake(tools, "hangs-with-child", {}, milliseconds(300))));
   std::ifstream pids(pid_file);
   pid_t tool = 0;
   pid_t child = 0;
@@ -195,7 +185,7 @@ TEST(RunProcessTest, EndsWhenTheToolEndsEvenIfItsChildKeepsTheOutputOpen) {
   FakeTools tools;
   const std::string pid_file = tools.dir() + "/pid";
   tools.add_script("spawner", "sleep 60 & echo $! > '" + pid_file + "'; printf done");
-  ProcessOutcome outcome = run(tools, "spawner", {}, milliseconds(5'000));
+  ProcessOutcome outcome = run_fake(tools, "spawner", {}, milliseconds(5'000));
   pid_t background = read_pid(pid_file);
   if (background > 0) ::kill(background, SIGKILL);
   Exited exited = expect_exited(outcome);

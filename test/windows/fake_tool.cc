@@ -1,9 +1,9 @@
 // A stand-in for a command-line tool in the Windows tests (the unit tests' FakeTools and the
 // Wine end-to-end tests). Copied under the name of the tool it plays (rustc.exe, cargo.exe...),
 // it appends a line to the file that KODRA_FAKE_LOG names, or else to calls.log beside it if
-// that file exists: its name and its arguments joined with single spaces. It writes its
-// process id to NAME.pid beside it. Then it answers as the file beside it says, named after
-// it and its first argument (cargo.kodra.answer), or after it alone (cargo.answer): the first
+// that file exists: its name and its arguments joined with single spaces. Then it answers as
+// the file beside it says, named after it and its first argument (cargo.kodra.answer), or
+// after it alone (cargo.answer): the first
 // line is the exit status, everything after it goes to standard output byte for byte, after
 // what the file of the same name ending in ".stderr" holds has gone to standard error.
 // Instead of a number the status may be:
@@ -119,14 +119,6 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     append_line(dir + L"calls.log", line, OPEN_EXISTING);
   }
-  const HANDLE pid = CreateFileW((dir + name + L".pid").c_str(), GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 CREATE_ALWAYS, 0, nullptr);
-  if (pid != INVALID_HANDLE_VALUE) {
-    write_all(pid, std::to_string(GetCurrentProcessId()));
-    CloseHandle(pid);
-  }
-
   bool answered = false;
   std::wstring answer_name;
   std::string answer;

@@ -19,8 +19,6 @@
 //   lock NS DIR STOP     takes the mutex that locks DIR in the namespace NS ("Global" or
 //                        "Local"), says "locked", and lets go once the file STOP exists
 #include <windows.h>
-// After windows.h, whose types it uses.
-#include <tlhelp32.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -38,6 +36,7 @@
 #include "base/windows_program_search.h"
 #include "base/windows_text.h"
 #include "lib/run.h"
+#include "testing/running_programs_testing.h"
 
 namespace kodra {
 namespace {
@@ -139,28 +138,13 @@ std::string probe(const std::vector<std::string>& args) {
   return text + "\n";
 }
 
-int running(const std::wstring& program) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return -1;
-  int count = 0;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot, &entry); more;
-       more = Process32NextW(snapshot, &entry)) {
-    if (lstrcmpiW(entry.szExeFile, program.c_str()) == 0) ++count;
-  }
-  CloseHandle(snapshot);
-  return count;
-}
-
 // A process being killed may still be listed for a moment: the count is taken again for a
 // few seconds until none is left.
 std::string left(const std::string& name) {
-  const std::wstring program = wide(name + ".exe");
-  int count = running(program);
+  int count = testing::processes_running(name);
   for (int round = 0; round < 50 && count != 0; ++round) {
     Sleep(100);
-    count = running(program);
+    count = testing::processes_running(name);
   }
   return name + " left: " + std::to_string(count) + "\n";
 }
