@@ -1,14 +1,16 @@
 'use strict';
-// Drives the real launcher in a pseudo-terminal: wait for a text on screen, type keys,
-// collect everything the program drew, and its exit status.
+// Drives the real launcher (or `command`, the program and its first arguments) in a
+// pseudo-terminal: wait for a text on screen, type keys, collect everything the program
+// drew, and its exit status.
 const pty = require('@lydell/node-pty');
 const { launcher } = require('./helpers.js');
 
 class Session {
-  constructor(args, { cwd, env, cols = 100, rows = 30 }) {
+  constructor(args, { cwd, env, cols = 100, rows = 30, command = [process.execPath, launcher] }) {
     this.output = '';
     this.waiters = [];
-    this.proc = pty.spawn(process.execPath, [launcher, ...args], { cols, rows, cwd, env, name: env.TERM || 'dumb' });
+    const [program, ...first] = command;
+    this.proc = pty.spawn(program, [...first, ...args], { cols, rows, cwd, env, name: env.TERM || 'dumb' });
     this.proc.onData((data) => {
       this.output += data;
       this.waiters = this.waiters.filter((w) => !w.check());
