@@ -10,9 +10,8 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, pinnedEnv, tempDir, listFiles, launcher, ESC } = require('./helpers.js');
+const { root, pinnedEnv, tempDir, listFiles, launcher, ESC, generationCases } = require('./helpers.js');
 const { Session } = require('./pty.js');
-const { cases } = require('./fixtures/generate-cases.js');
 
 const TOOLS = path.join(root, 'build-sysroots', 'cross-tools');
 const PLATFORMS = {
@@ -71,7 +70,7 @@ function runIn(command, args) {
   return { status: result.status, stdout: result.stdout, stderr: result.stderr, tree: tree(cwd) };
 }
 
-const RUNS = [['--help'], ['--version'], ...cases.map(([, args]) => args)];
+const RUNS = [['--help'], ['--version'], ...generationCases().map(([, args]) => args)];
 const references = new Map();
 const reference = (args) => {
   const key = JSON.stringify(args);

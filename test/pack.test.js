@@ -9,7 +9,7 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, packageVersion, pinnedEnv, tempDir, listFiles, officialNode } = require('./helpers.js');
+const { root, packageVersion, pinnedEnv, tempDir, listFiles, officialNode, generationCasesFile } = require('./helpers.js');
 const { packedEntry } = require('../tools/npm-pack.js');
 
 const PLATFORMS = {
@@ -173,7 +173,7 @@ function assertSameRun(actual, expected, label) {
 // The development build on this machine: the reference for every other run.
 function hostRun(args, { addon } = {}) {
   const cwd = tempDir('kodra-host-');
-  const command = addon ? [path.join(root, 'test', 'fixtures', 'generate-cases.js'), addon]
+  const command = addon ? [path.join(root, 'test', 'fixtures', 'generate-cases.js'), addon, generationCasesFile(tempDir('kodra-cases-'))]
     : [path.join(root, 'bin', 'create-kodra-app.js'), ...args];
   const result = spawnSync(process.execPath, command, {
     cwd, env: pinnedEnv({ PATH: '/nonexistent' }), encoding: 'utf8', timeout: 120_000,
@@ -194,6 +194,7 @@ for (const platform of Object.keys(PLATFORMS)) {
     fs.chmodSync(path.join(work, 'node'), 0o755);
     fs.cpSync(pkg, path.join(work, 'package'), { recursive: true });
     fs.copyFileSync(path.join(root, 'test', 'fixtures', 'generate-cases.js'), path.join(work, 'generate-cases.js'));
+    generationCasesFile(work);
     const { emulator } = PLATFORMS[platform];
     if (emulator) fs.copyFileSync(commandPath(emulator), path.join(work, 'emulator'));
     const launcher = '/mnt/package/bin/create-kodra-app.js';
@@ -201,7 +202,7 @@ for (const platform of Object.keys(PLATFORMS)) {
     const steps = [
       { command: ['/mnt/node', launcher, '--version'], host: () => hostRun(['--version']) },
       { command: ['/mnt/node', launcher, 'p', '--yes'], host: () => hostRun(['p', '--yes']) },
-      { command: ['/mnt/node', '/mnt/generate-cases.js', `/mnt/package/prebuilds/${platform}/create_kodra_app.node`],
+      { command: ['/mnt/node', '/mnt/generate-cases.js', `/mnt/package/prebuilds/${platform}/create_kodra_app.node`, '/mnt/cases.json'],
         host: () => hostRun([], { addon: path.join(root, 'build', 'create_kodra_app.node') }) },
     ];
     for (const { command, host } of steps) {

@@ -22,6 +22,7 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 const { packedEntry } = require('./npm-pack.js');
+const { scriptComplaints } = require('./script-lines.js');
 const { formatTable } = require('./table.js');
 
 const ROOT = path.join(__dirname, '..');
@@ -269,13 +270,6 @@ function rowEnv(home, shimDir, registry) {
     NPM_CONFIG_REGISTRY: registry,
     DENO_NO_UPDATE_CHECK: '1',
   };
-}
-
-// Lines that say a manager kept a package's build or install scripts from running.
-function scriptComplaints(text) {
-  return text.split('\n').filter((line) =>
-    (/scripts?\b/i.test(line) && /(block|ignor|disabl|skip|not run|allow|approv)/i.test(line)) ||
-    /ERR_PNPM_IGNORED_BUILDS|YN0004|postinstall|preinstall/i.test(line));
 }
 
 // Every file below `dir`, relative, with its bytes.

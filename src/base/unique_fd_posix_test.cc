@@ -67,27 +67,43 @@ struct TestPipe {
   PipeEnds ends;
 };
 
-TEST(WaitUntilTest, ReadableWhenBytesWaitOrTheWriterIsGone) {
+TEST(WaitUntilReadyTest, ReadableWhenBytesWaitOrTheWriterIsGone) {
   TestPipe pipe;
   const int read_fd = pipe.ends.read_end.get();
-  EXPECT_EQ(wait_until(read_fd, Readiness::kReadable, 0), 0);
-  EXPECT_EQ(wait_until(pipe.ends.write_end.get(), Readiness::kWritable, 0), 1);
+  EXPECT_EQ(wait_until_ready(read_fd, Awaited::kRead, 0), 0);
+  EXPECT_EQ(wait_until_ready(pipe.ends.write_end.get(), Awaited::kWrite, 0), 1);
   ASSERT_EQ(::write(pipe.ends.write_end.get(), "k", 1), 1);
-  EXPECT_EQ(wait_until(read_fd, Readiness::kReadable, 0), 1);
+  EXPECT_EQ(wait_until_ready(read_fd, Awaited::kRead, 0), 1);
   char byte;
   ASSERT_EQ(::read(read_fd, &byte, 1), 1);
   pipe.ends.write_end.reset();
-  EXPECT_EQ(wait_until(read_fd, Readiness::kReadable, -1), 1);
+  EXPECT_EQ(wait_until_ready(read_fd, Awaited::kRead, -1), 1);
 }
 
-TEST(WaitUntilTest, WaitsOutItsTimeLimit) {
+TEST(WaitUntilReadyTest, MarksTheOnesThatAreReady) {
+  TestPipe quiet;
+  TestPipe written;
+  ASSERT_EQ(::write(written.ends.write_end.get(), "k", 1), 1);
+  Awaited awaited[] = {{.fd = quiet.ends.read_end.get()},
+                       {.fd = written.ends.read_end.get()},
+                       {.fd = quiet.ends.write_end.get(), .direction = Awaited::kWrite}};
+  EXPECT_EQ(wait_until_ready(awaited, -1), 2);
+  EXPECT_FALSE(awaited[0].ready);
+  EXPECT_TRUE(awaited[1].ready);
+  EXPECT_TRUE(awaited[2].ready);
+  // Nothing ready: none is marked, whatever an earlier wait left.
+  EXPECT_EQ(wait_until_ready(std::span<Awaited>(awaited, 1), 0), 0);
+  EXPECT_FALSE(awaited[0].ready);
+}
+
+TEST(WaitUntilReadyTest, WaitsOutItsTimeLimit) {
   TestPipe pipe;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(wait_until(pipe.ends.read_end.get(), Readiness::kReadable, 300), 0);
+  EXPECT_EQ(wait_until_ready(pipe.ends.read_end.get(), Awaited::kRead, 300), 0);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
 }
 
-TEST(WaitUntilTest, ADescriptorPastTheSetSizeOfTheCLibrary) {
+TEST(WaitUntilReadyTest, ADescriptorPastTheSetSizeOfTheCLibrary) {
   constexpr int kHigh = FD_SETSIZE + 476;
   rlimit limit{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
@@ -100,14 +116,17 @@ TEST(WaitUntilTest, ADescriptorPastTheSetSizeOfTheCLibrary) {
   TestPipe pipe;
   ASSERT_EQ(::dup2(pipe.ends.read_end.get(), kHigh), kHigh);
   const UniqueFd high(kHigh);
-  EXPECT_EQ(wait_until(kHigh, Readiness::kReadable, 0), 0);
+  EXPECT_EQ(wait_until_ready(kHigh, Awaited::kRead, 0), 0);
   ASSERT_EQ(::write(pipe.ends.write_end.get(), "k", 1), 1);
-  EXPECT_EQ(wait_until(kHigh, Readiness::kReadable, 0), 1);
+  EXPECT_EQ(wait_until_ready(kHigh, Awaited::kRead, 0), 1);
+  // Beside a low one, in the same set.
+  Awaited both[] = {{.fd = pipe.ends.write_end.get(), .direction = Awaited::kWrite}, {.fd = kHigh}};
+  EXPECT_EQ(wait_until_ready(both, 0), 2);
 }
 
-TEST(WaitUntilTest, NoDescriptorIsAFailure) {
+TEST(WaitUntilReadyTest, NoDescriptorIsAFailure) {
   errno = 0;
-  EXPECT_EQ(wait_until(-1, Readiness::kReadable, 0), -1);
+  EXPECT_EQ(wait_until_ready(-1, Awaited::kRead, 0), -1);
   EXPECT_EQ(errno, EBADF);
 }
 

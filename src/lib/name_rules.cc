@@ -1,12 +1,14 @@
 #include "lib/name_rules.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/paths.h"
 #include "base/unicode_tables.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "lib/windows_names.h"
+#include "render/render.h"
 
 namespace kodra {
 
@@ -91,6 +93,23 @@ Status writable_project_name(std::string_view what, std::string_view value, Host
       return windows::holdable_path(what, value);
     case ReservedNames::kNone:
       break;
+  }
+  return {};
+}
+
+Status writable_derived_names(std::string_view what, const Project& project, HostSystem system,
+                              const EmbeddedAssets& store) {
+  if (system != HostSystem::kWindows) return {};
+  Result<std::vector<DerivedName>> names = derived_names(project, store);
+  if (!names) return fail(std::move(names.error()));
+  for (const DerivedName& derived : *names) {
+    // Shown as a Windows user reads a path in the project.
+    std::string shown = derived.directory;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    if (!shown.empty()) shown += '\\';
+    shown += derived.name;
+    Status held = windows::holdable_derived_name(what, project.project_name, derived.name, shown);
+    if (!held) return held;
   }
   return {};
 }

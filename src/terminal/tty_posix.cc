@@ -79,11 +79,27 @@ bool input_ready(Terminal terminal) {
   return ::ioctl(fd_of(terminal), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
+Result<Readiness> wait_for_input(Terminal input, Terminal wake, int timeout_ms) {
+  Awaited fds[2] = {{.fd = fd_of(wake)}, {.fd = fd_of(input)}};
+  const std::size_t count = input == kNoTerminal ? 1 : 2;
+  for (;;) {
+    const int ready = wait_until_ready(std::span<Awaited>(fds, count), timeout_ms);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return fail(Error::from_errno(errno));
+    }
+    if (ready == 0) return Readiness::kNothing;
+    if (fds[0].ready) return Readiness::kWake;
+    // A hang-up shows as ready: the read that follows tells what it is.
+    return Readiness::kInput;
+  }
+}
+
 Result<std::optional<std::size_t>> read_input(Terminal terminal, std::span<char> buffer,
                                               int timeout_ms) {
   const int fd = fd_of(terminal);
   for (;;) {
-    int ready = wait_until(fd, Readiness::kReadable, timeout_ms);
+    int ready = wait_until_ready(fd, Awaited::kRead, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return fail(Error::from_errno(errno));

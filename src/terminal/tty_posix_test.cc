@@ -49,6 +49,29 @@ TEST(TtyTest, ReadInputWaitsForKeysOnATerminal) {
   EXPECT_EQ(std::string(buffer.data(), **read), "\x1b[A");
 }
 
+TEST(TtyTest, WaitForInputSeesKeysAndTheWakeOfAnotherThread) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.terminal.valid());
+  Result<PipeEnds> wake = make_pipe();
+  ASSERT_TRUE(wake);
+  const tty::Terminal terminal = pty.terminal.get();
+  const tty::Terminal woken = wake->read_end.get();
+  Result<tty::Readiness> ready = tty::wait_for_input(terminal, woken, 0);
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(*ready, tty::Readiness::kNothing);
+  pty.type("y");
+  ready = tty::wait_for_input(terminal, woken, 5'000);
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(*ready, tty::Readiness::kInput);
+  ASSERT_EQ(::write(wake->write_end.get(), "w", 1), 1);
+  ready = tty::wait_for_input(terminal, woken, 0);
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(*ready, tty::Readiness::kWake);  // first when both are ready
+  ready = tty::wait_for_input(tty::kNoTerminal, woken, 0);
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(*ready, tty::Readiness::kWake);
+}
+
 TEST(TtyTest, InputIsReadyOnlyWhileBytesWait) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.terminal.valid());
