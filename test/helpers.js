@@ -5,6 +5,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { platformPackage } = require('../bin/load-addon.js');
 
 const checkout = path.join(__dirname, '..');
 
@@ -137,7 +138,25 @@ function officialNode(platform, version = '20') {
   return node;
 }
 
+// The packages that `npm run pack:all` wrote into dist/ (tools/test.sh makes them before the
+// end-to-end tests), each unpacked once per test process: the folder of its files.
+const unpackedPackages = new Map();
+function packedPackage(name) {
+  if (!unpackedPackages.has(name)) {
+    const tarball = path.join(checkout, 'dist', `${name}-${packageVersion}.tgz`);
+    if (!fs.existsSync(tarball)) throw new Error(`no ${tarball}; make it with: npm run pack:all`);
+    const dir = tempDir('kodra-package-');
+    execFileSync('tar', ['-xzf', tarball, '-C', dir]);
+    unpackedPackages.set(name, path.join(dir, 'package'));
+  }
+  return unpackedPackages.get(name);
+}
+
+// The add-on of platform `folder` ("linux-x64-musl") as its platform package carries it.
+const platformAddon = (folder) => path.join(packedPackage(platformPackage(folder)), 'create_kodra_app.node');
+
 module.exports = {
+  packedPackage, platformAddon,
   checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir,
   listFiles, officialNode, catalogue, offeredTemplates, acceptedTemplates, generationCases, generationCasesFile,
 };

@@ -10,7 +10,7 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, pinnedEnv, tempDir, listFiles, launcher, ESC, generationCases } = require('./helpers.js');
+const { root, pinnedEnv, tempDir, listFiles, launcher, ESC, generationCases, platformAddon } = require('./helpers.js');
 const { Session } = require('./pty.js');
 
 const TOOLS = path.join(root, 'build-sysroots', 'cross-tools');
@@ -18,7 +18,8 @@ const PLATFORMS = {
   'linux-x64-musl': { libc: 'musl-x64/lib/x86_64-linux-musl/libc.so', emulator: [] },
   'linux-arm64-musl': { libc: 'musl-arm64/lib/aarch64-linux-musl/libc.so', emulator: ['/usr/bin/qemu-aarch64-static'] },
 };
-const addonOf = (platform) => path.join(root, 'prebuilds', platform, 'create_kodra_app.node');
+// As its platform package carries it.
+const addonOf = (platform) => platformAddon(platform);
 // The host run by Debian's musl loader by hand: no musl is installed where the tests run.
 const hostCommand = (platform) => {
   const { libc, emulator } = PLATFORMS[platform];
@@ -51,6 +52,15 @@ for (const platform of Object.keys(PLATFORMS)) {
     assert.deepEqual(missing, [], 'not in musl 1.2.3');
   });
 }
+
+test('the launcher tells a program on musl from one on glibc by the interpreter it names', () => {
+  const { usesMusl } = require('../bin/load-addon.js');
+  for (const platform of Object.keys(PLATFORMS)) {
+    assert.equal(usesMusl(path.join(root, 'build', `prebuild-${platform}`, 'napi_host')), true, platform);
+  }
+  assert.equal(usesMusl(process.execPath), false);
+  assert.equal(usesMusl(path.join(root, 'build', 'no-such-program')), false);
+});
 
 // Every file below `dir` with its permission bits and bytes.
 function tree(dir) {

@@ -27,21 +27,23 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, launcher, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles, generationCasesFile } = require('./helpers.js');
+const {
+  root, launcher, packageVersion, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles, generationCasesFile,
+  packedPackage, platformAddon,
+} = require('./helpers.js');
 const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runWine, runNodeExe, reg, TmuxSession } = require('./wine.js');
 
 const windowsBuild = path.join(root, 'build', 'prebuild-win32-x64');
 const standIn = path.join(windowsBuild, 'standin', 'create_kodra_app.node');
 const fakeTool = path.join(windowsBuild, 'kodra_fake_tool.exe');
 const typist = path.join(windowsBuild, 'kodra_console_typist.exe');
-const realAddon = [
-  path.join(root, 'prebuilds', 'win32-x64', 'create_kodra_app.node'),
-  path.join(windowsBuild, 'create_kodra_app.node'),
-].find((file) => fs.existsSync(file));
+// The Windows add-on as its platform package carries it (dist/, from `npm run pack:all`).
+const realAddonPackage = path.join(root, 'dist', `create-kodra-app-win32-x64-${packageVersion}.tgz`);
+const realAddon = fs.existsSync(realAddonPackage) ? platformAddon('win32-x64') : undefined;
 
 const noWine = unavailable();
 const skipStandIn = noWine || (!fs.existsSync(standIn) && 'the Windows test programs are not built (target prebuild-win32-x64)');
-const skipReal = noWine || (!realAddon && 'the Windows add-on is not built (KODRA_WINDOWS_ADDON)');
+const skipReal = noWine || (!realAddon && 'the Windows platform package is not packed (npm run pack:all)');
 
 const text = (buffer) => buffer.toString('utf8');
 
@@ -204,13 +206,13 @@ test('threads, exceptions and zlib work inside the module', { skip: skipStandIn 
 
 // ---- The real add-on ----
 
-// A package directory as a registry installs it on Windows: the launcher and the Windows add-on.
+// The package as a manager installs it on Windows: the main package, and beside it in
+// node_modules the Windows platform package, where the launcher finds it. Gives the main one.
 function windowsPackage() {
-  const dir = tempDir('kodra-win-pkg-');
-  fs.cpSync(path.join(root, 'bin'), path.join(dir, 'bin'), { recursive: true });
-  for (const file of ['index.js', 'package.json']) fs.copyFileSync(path.join(root, file), path.join(dir, file));
-  fs.mkdirSync(path.join(dir, 'prebuilds', 'win32-x64'), { recursive: true });
-  fs.copyFileSync(realAddon, path.join(dir, 'prebuilds', 'win32-x64', 'create_kodra_app.node'));
+  const modules = path.join(tempDir('kodra-win-pkg-'), 'node_modules');
+  const dir = path.join(modules, 'create-kodra-app');
+  fs.cpSync(packedPackage('create-kodra-app'), dir, { recursive: true });
+  fs.cpSync(path.dirname(realAddon), path.join(modules, 'create-kodra-app-win32-x64'), { recursive: true });
   return dir;
 }
 
@@ -264,7 +266,8 @@ test('every template renders the same tree as on Linux', { skip: skipReal }, () 
   assert.equal(linux.status, 0, linux.stderr);
   const windowsDir = tempDir('kodra-windows-cases-');
   const pkg = windowsPackage();
-  const windows = runNodeExe([winPath(generator), winPath(path.join(pkg, 'prebuilds', 'win32-x64', 'create_kodra_app.node')), winPath(cases)],
+  const windows = runNodeExe([winPath(generator),
+    winPath(path.join(path.dirname(pkg), 'create-kodra-app-win32-x64', 'create_kodra_app.node')), winPath(cases)],
     { cwd: windowsDir });
   assert.equal(windows.status, 0, text(windows.stderr));
   assert.equal(text(windows.stderr), '');
