@@ -1,14 +1,15 @@
 'use strict';
 // Finds and loads the compiled add-on: a checkout's own build first, then the prebuilt copy
-// that the published package carries for this platform. When neither can serve, the error
-// says in one line what this system is and which systems the package runs on.
+// that the published package carries for this platform (on Linux, for its C library: glibc
+// or musl). When neither can serve, the error says in one line what this system is and which
+// systems the package runs on.
 //
 // The facts about the system are parameters, so that tests can stand in for one that this
 // machine is not; they default to the running process.
 const fs = require('fs');
 const path = require('path');
 
-const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer, and Windows on x64';
+const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, and Windows on x64';
 
 class AddonMissingError extends Error {}
 
@@ -18,6 +19,22 @@ function muslVersion(loader) {
   const result = require('child_process').spawnSync(loader, [], { encoding: 'utf8', timeout: 5000 });
   const match = /Version (\S+)/.exec(result.stderr || '');
   return match ? match[1] : undefined;
+}
+
+// Whether this process runs on musl: its loader is mapped into every dynamically linked
+// program. Reading the map costs a fraction of a millisecond, where Node's diagnostic report
+// (below) costs tens, so this is what decides on every start.
+function usesMusl() {
+  try {
+    return fs.readFileSync('/proc/self/maps', 'latin1').includes('/ld-musl-');
+  } catch {
+    return false;
+  }
+}
+
+// The folder of prebuilds/ for this system: "linux-x64", "linux-arm64-musl", "darwin-arm64".
+function platformFolder({ platform, arch, musl }) {
+  return platform === 'linux' && musl() ? `${platform}-${arch}-musl` : `${platform}-${arch}`;
 }
 
 // The C library of this process, as { family, version }; either may be undefined. Node's
@@ -49,27 +66,33 @@ function describeSystem({ platform, arch, libc }) {
 // Loads the add-on or throws an AddonMissingError whose message is one line.
 //   root      the directory holding build/ and prebuilds/
 //   platform, arch   as process.platform and process.arch name them
-//   libc      a function giving { family, version } of the C library
+//   musl      a function telling whether this Linux process runs on musl
+//   libc      a function giving { family, version } of the C library, for the messages
 //   load      loads a .node file (require)
 function loadAddon({
   root = path.join(__dirname, '..'),
   platform = process.platform,
   arch = process.arch,
+  musl = usesMusl,
   libc = hostLibc,
   load = require,
 } = {}) {
-  const candidates = [
-    path.join(root, 'build', 'create_kodra_app.node'),
-    path.join(root, 'prebuilds', `${platform}-${arch}`, 'create_kodra_app.node'),
-  ];
   const system = () => describeSystem({ platform, arch, libc: platform === 'linux' ? libc() : {} });
   const supported = `the package runs on ${SUPPORTED}`;
 
-  const found = candidates.find((file) => fs.existsSync(file));
+  // The system is looked at only when the checkout has no build of its own.
+  const build = path.join(root, 'build', 'create_kodra_app.node');
+  let found = fs.existsSync(build) ? build : undefined;
+  let folder;
+  if (!found) {
+    folder = platformFolder({ platform, arch, musl });
+    const prebuilt = path.join(root, 'prebuilds', folder, 'create_kodra_app.node');
+    if (fs.existsSync(prebuilt)) found = prebuilt;
+  }
   if (!found) {
     if (fs.existsSync(path.join(root, 'CMakeLists.txt'))) {
       throw new AddonMissingError(
-        `create-kodra-app: the native add-on is not built for ${platform}-${arch}; ` +
+        `create-kodra-app: the native add-on is not built for ${folder}; ` +
           'run `npm install` in the checkout to build it');
     }
     throw new AddonMissingError(`create-kodra-app: this system (${system()}) is not supported; ${supported}`);

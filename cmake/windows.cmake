@@ -64,7 +64,7 @@ if(WIN32)
   add_executable(kodra_console_typist EXCLUDE_FROM_ALL test/windows/console_typist.cc)
   target_link_libraries(kodra_console_typist PRIVATE kodra_windows_units)
   target_link_options(kodra_console_typist PRIVATE -municode)
-elseif(NOT KODRA_PORTABLE)
+elseif(NOT KODRA_PLATFORM)
   include(ExternalProject)
   option(KODRA_WINDOWS_ADDON "Build the Windows add-on into prebuilds/ with the others" ON)
   set(_kodra_windows_targets create_kodra_app_standin kodra_fake_tool kodra_console_typist

@@ -1,7 +1,7 @@
 'use strict';
 // Shared helpers of the end-to-end tests: run the real launcher, or a snippet that
 // require()s the add-on, as a child process with a pinned environment.
-const { spawnSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -76,4 +76,26 @@ function listFiles(dir) {
   return out.sort();
 }
 
-module.exports = { checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles };
+// The official Node.js binary of `version` for `platform` ("linux-arm64", "darwin-x64"),
+// from its npm package, kept between runs beside the Debian roots.
+function officialNode(platform, version = '20') {
+  const dir = path.join(checkout, 'build-sysroots', 'nodejs', `${platform}-${version}`);
+  const node = path.join(dir, 'node');
+  if (fs.existsSync(node)) return node;
+  const download = tempDir('kodra-node-');
+  execFileSync('npm', ['pack', `node-${platform}@${version}`, '--pack-destination', download],
+    { cwd: download, env: pinnedEnv({ npm_config_update_notifier: 'false' }), stdio: ['ignore', 'ignore', 'pipe'] });
+  const archive = fs.readdirSync(download).find((f) => f.endsWith('.tgz'));
+  execFileSync('tar', ['-xzf', path.join(download, archive), '-C', download, 'package/bin/node']);
+  fs.mkdirSync(dir, { recursive: true });
+  fs.copyFileSync(path.join(download, 'package', 'bin', 'node'), `${node}.partial`);
+  fs.chmodSync(`${node}.partial`, 0o755);
+  fs.renameSync(`${node}.partial`, node);
+  fs.rmSync(download, { recursive: true, force: true });
+  return node;
+}
+
+module.exports = {
+  checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir,
+  listFiles, officialNode,
+};

@@ -7,7 +7,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { ESC, tempDir, pinnedEnv } = require('./helpers.js');
-const { Session } = require('./pty.js');
+const { Session, ShellSession } = require('./pty.js');
 
 const noTools = tempDir('kodra-nopath-');
 const colourEnv = () => pinnedEnv({ PATH: noTools, TERM: 'xterm-256color' });
@@ -110,16 +110,17 @@ test(`the printed cd line leads into the project in ${shells.map(([s]) => s).joi
     fs.mkdirSync(cwd);
     // A directory that the name leaves again before it is made: the project lands in x.
     if (name === 'new/../x') fs.mkdirSync(path.join(cwd, 'x'));
-    const s = new Session([name, '-m', 'npm', '-t', 'vanilla', '--identifier', 'com.demo.app'], { cwd, env: plainEnv() });
+    // Under a shell that keeps the terminal open until the closing lines are read.
+    const s = new ShellSession([name, '-m', 'npm', '-t', 'vanilla', '--identifier', 'com.demo.app'], { cwd, env: plainEnv() });
     // The package-name question comes for the names that are no package name.
     await s.waitFor(/Package name|Template created!/);
     if (s.output.includes('Package name')) s.proc.write('demo\r');
-    const { exitCode } = await s.exit();
-    assert.equal(exitCode, 0, `${name}: ${s.output}`);
+    const { status, drawn } = await s.result();
+    assert.equal(status, 0, `${name}: ${drawn}`);
     const project = lands === null ? cwd : path.join(cwd, lands);
     assert.ok(fs.existsSync(path.join(project, 'package.json')), `${name}: written into ${project}`);
-    const cdLines = s.output.split('\r\n').filter((line) => line.startsWith('  cd '));
-    assert.equal(cdLines.length, lands === null ? 0 : 1, `${name}: ${JSON.stringify(s.output)}`);
+    const cdLines = drawn.split('\r\n').filter((line) => line.startsWith('  cd '));
+    assert.equal(cdLines.length, lands === null ? 0 : 1, `${name}: ${JSON.stringify(drawn)}`);
     for (const shell of lands === null ? [] : shells) {
       const reached = whereLineLeads(cdLines[0], shell, cwd, home);
       if (reached !== project) failures.push({ shell: shell[0], line: cdLines[0], reached });

@@ -8,8 +8,8 @@ const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const pty = require('@lydell/node-pty');
 const { root, launcher, ESC, tempDir, pinnedEnv } = require('./helpers.js');
+const { ShellSession } = require('./pty.js');
 
 const SHOW_CURSOR = `${ESC}[?25h`;
 const HIDE_CURSOR = `${ESC}[?25l`;
@@ -25,84 +25,8 @@ const RANDOM_RUNS = Number(process.env.KODRA_RANDOM_INTERRUPT_RUNS || 300);
 const noTools = tempDir('kodra-nopath-');
 const ptyEnv = () => pinnedEnv({ PATH: `${noTools}:/usr/bin:/bin`, TERM: 'xterm-256color' });
 
-// The children of `pid`, from /proc.
-function childrenOf(pid) {
-  const found = [];
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === pid) found.push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return found;
-}
-
-// The launcher in a pseudo-terminal, started by a shell that prints the terminal's mode
-// before and after it and its exit status. The shell then waits for a line, because the
-// pseudo-terminal drops output that is still unread when its last process ends.
-class ShellSession {
-  constructor(args, { cwd, env = ptyEnv(), stdinNull = false }) {
-    const redirect = stdinNull ? ' < /dev/null' : '';
-    // The trap keeps the shell alive through a Ctrl-C typed while the terminal makes signals
-    // of it; the launcher still gets the default handling. A Ctrl-C that comes after a run has
-    // ended on its own can still kill the second `stty`, which is then asked again.
-    const script = `trap : INT; stty -g; "$0" "$@"${redirect}; echo "exit=$?"; until stty -g; do :; done; read finished`;
-    this.output = '';
-    this.listeners = [];
-    this.proc = pty.spawn('/bin/sh', ['-c', script, process.execPath, launcher, ...args], {
-      cols: 100, rows: 30, cwd, env, name: env.TERM,
-    });
-    this.proc.onData((data) => {
-      this.output += data;
-      this.listeners = this.listeners.filter((check) => !check());
-    });
-    this.exited = new Promise((resolve) => this.proc.onExit(resolve));
-  }
-
-  waitFor(text, timeout = 15_000) {
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`timed out waiting for ${JSON.stringify(text)} in ${JSON.stringify(this.output)}`)), timeout);
-      const check = () => {
-        const found = typeof text === 'string' ? this.output.includes(text) : text.test(this.output);
-        if (!found) return false;
-        clearTimeout(timer);
-        resolve();
-        return true;
-      };
-      if (!check()) this.listeners.push(check);
-    });
-  }
-
-  // The launcher's Node.js process, the shell's one child.
-  launcherPid() {
-    const children = childrenOf(this.proc.pid);
-    assert.equal(children.length, 1, `one child of the shell: ${children}`);
-    return children[0];
-  }
-
-  // Waits for the shell to end; returns the launcher's status, the modes before and after,
-  // and what the launcher drew in between.
-  async result(timeout = 20_000) {
-    const timer = setTimeout(() => this.proc.kill('SIGKILL'), timeout);
-    await this.waitFor(/exit=\d+\r\n[^\r\n]+\r\n/, timeout);
-    this.proc.write('\n');
-    await this.exited;
-    clearTimeout(timer);
-    // A Ctrl-C that the terminal turned into a signal is echoed as "^C" wherever it fell.
-    const lines = this.output.replaceAll('^C', '').split('\r\n');
-    const before = lines[0];
-    const exitAt = lines.findIndex((line) => /exit=\d+$/.test(line));
-    assert.ok(exitAt > 0, `the shell reports the status: ${JSON.stringify(this.output)}`);
-    const status = Number(lines[exitAt].match(/exit=(\d+)$/)[1]);
-    const after = lines[exitAt + 1];
-    const drawn = lines.slice(1, exitAt + 1).join('\r\n');
-    return { status, before, after, drawn };
-  }
-}
+// The launcher in a pseudo-terminal under a shell that reports the modes and the status.
+const shellSession = (args, options) => new ShellSession(args, { env: ptyEnv(), ...options });
 
 function assertCleanEnding({ status, before, after, drawn }, cwd) {
   assert.equal(status, 0, JSON.stringify(drawn));
@@ -117,7 +41,7 @@ test(`an external SIGINT while a question waits, ${SIGNAL_RUNS} times`, async ()
     while (next < SIGNAL_RUNS) {
       next += 1;
       const cwd = tempDir();
-      const s = new ShellSession([], { cwd });
+      const s = shellSession([], { cwd });
       await s.waitFor('Project name');
       process.kill(s.launcherPid(), 'SIGINT');
       assertCleanEnding(await s.result(), cwd);
@@ -135,7 +59,7 @@ test(`Ctrl-C at a random moment while every question is answered at once, ${RAND
       const run = next;
       next += 1;
       const cwd = tempDir();
-      const s = new ShellSession([], { cwd });
+      const s = shellSession([], { cwd });
       await s.waitFor('Project name');
       const pid = s.launcherPid();
       // Enter takes the default of each of the six questions: the prompts switch the
@@ -179,7 +103,7 @@ test('Ctrl-C typed during a selection and during a text question', async (t) => 
   for (const c of cases) {
     await t.test(c.name, async () => {
       const cwd = tempDir();
-      const s = new ShellSession(c.args, { cwd, stdinNull: c.stdinNull });
+      const s = shellSession(c.args, { cwd, stdinNull: c.stdinNull });
       await s.waitFor(c.waitFor);
       if (c.typed) {
         s.proc.write(c.typed);
@@ -239,7 +163,15 @@ function killQuietly(pid) {
   }
 }
 
-test('Ctrl-C during the tool checks with standard error in a file', async () => {
+// SIGTERM, SIGHUP and SIGQUIT take the same way out, and then end the process by themselves.
+test('Ctrl-C and the ending signals during the tool checks with standard error in a file', async (t) => {
+  for (const [sent, ending] of [['SIGINT', { code: 0, signal: null }], ['SIGTERM', { code: null, signal: 'SIGTERM' }],
+    ['SIGHUP', { code: null, signal: 'SIGHUP' }], ['SIGQUIT', { code: null, signal: 'SIGQUIT' }]]) {
+    await t.test(sent, () => toolChecksEndedBy(sent, ending));
+  }
+});
+
+async function toolChecksEndedBy(sent, ending) {
   const cwd = tempDir();
   const tools = sleepyTools();
   const errFile = path.join(tempDir('kodra-stderr-'), 'stderr');
@@ -254,7 +186,7 @@ test('Ctrl-C during the tool checks with standard error in a file', async () => 
   const closed = new Promise((resolve) => child.on('close', (code, signal) => resolve({ code, signal })));
 
   const sleepers = await waitForFile(tools.marker);
-  child.kill('SIGINT');
+  child.kill(sent);
   const { code, signal } = await closed;
   // The probe and the child it started are in a group of their own, which the terminal's
   // Ctrl-C would not reach: the ending kills it.
@@ -262,11 +194,12 @@ test('Ctrl-C during the tool checks with standard error in a file', async () => 
   for (const pid of sleepers) if (!(await ended(pid))) left.push(pid);
   sleepers.forEach(killQuietly);
   assert.deepEqual(left, [], 'no probe outlives the run');
-  assert.deepEqual({ code, signal }, { code: 0, signal: null });
-  assert.equal(fs.readFileSync(errFile, 'utf8'), SHOW_CURSOR);
+  assert.deepEqual({ code, signal }, ending);
+  // After a hang-up the cursor is shown only on a terminal that is still there.
+  assert.equal(fs.readFileSync(errFile, 'utf8'), sent === 'SIGHUP' ? '' : SHOW_CURSOR);
   assert.ok(stdout.includes('Template created!'), stdout);
   assert.ok(!stdout.includes('run:'), `no closing instructions: ${JSON.stringify(stdout)}`);
-});
+}
 
 test('a second run in the same process keeps the one handler', async () => {
   const cwd = tempDir();

@@ -9,7 +9,9 @@ const path = require('node:path');
 const { root, pinnedEnv, runCli, tempDir } = require('./helpers.js');
 const { loadAddon, AddonMissingError } = require('../bin/load-addon.js');
 
-const SUPPORTED = 'the package runs on Linux on x64 or arm64 with glibc 2.28 or newer, and Windows on x64';
+const SUPPORTED = 'the package runs on Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, ' +
+  'and Windows on x64';
+const ALL = ['linux-x64', 'linux-arm64', 'linux-x64-musl', 'linux-arm64-musl', 'darwin-x64', 'darwin-arm64', 'win32-x64'];
 
 // A package directory as a registry installs it, with a prebuilt file for each platform named.
 function packageRoot(platforms) {
@@ -22,37 +24,45 @@ function packageRoot(platforms) {
 }
 
 test('a system that the package cannot serve gets one line naming it and the supported ones', () => {
-  const glibc = (version) => () => ({ family: 'glibc', version });
+  const glibc = (version) => ({ musl: () => false, libc: () => ({ family: 'glibc', version }) });
+  const musl = (version) => ({ musl: () => true, libc: () => ({ family: 'musl', version }) });
+  const offLinux = { musl: () => assert.fail('no C library off Linux'), libc: () => assert.fail('no C library off Linux') };
   const refuse = (message) => () => {
     throw new Error(`${message}\nRequire stack:\n- somewhere`);
   };
   const cases = [
     // What each system's loader says of the add-on, as it would say it.
-    { label: 'musl', platform: 'linux', arch: 'x64', libc: () => ({ family: 'musl', version: '1.2.5' }),
-      load: refuse('Error loading shared library libc.so.6: No such file or directory'),
-      line: 'the add-on does not load on this system (linux, x64, musl 1.2.5): Error loading shared library ' +
-        `libc.so.6: No such file or directory; ${SUPPORTED}` },
-    { label: 'musl of unknown version', platform: 'linux', arch: 'arm64', libc: () => ({ family: 'musl' }),
-      load: refuse('Error relocating create_kodra_app.node: __xstat: symbol not found'),
+    { label: 'musl older than the add-on', platform: 'linux', arch: 'x64', ...musl('1.2.2'),
+      load: refuse('Error relocating create_kodra_app.node: statx: symbol not found'),
+      line: 'the add-on does not load on this system (linux, x64, musl 1.2.2): Error relocating ' +
+        `create_kodra_app.node: statx: symbol not found; ${SUPPORTED}` },
+    { label: 'musl of unknown version', platform: 'linux', arch: 'arm64', ...musl(undefined),
+      load: refuse('Error relocating create_kodra_app.node: statx: symbol not found'),
       line: 'the add-on does not load on this system (linux, arm64, musl): Error relocating ' +
-        `create_kodra_app.node: __xstat: symbol not found; ${SUPPORTED}` },
-    { label: 'old glibc', platform: 'linux', arch: 'x64', libc: glibc('2.27'),
+        `create_kodra_app.node: statx: symbol not found; ${SUPPORTED}` },
+    { label: 'musl on another processor', platform: 'linux', arch: 'riscv64', ...musl('1.2.5'),
+      line: `this system (linux, riscv64, musl 1.2.5) is not supported; ${SUPPORTED}` },
+    { label: 'old glibc', platform: 'linux', arch: 'x64', ...glibc('2.27'),
       load: refuse("/lib/x86_64-linux-gnu/libc.so.6: version `GLIBC_2.28' not found"),
       line: 'the add-on does not load on this system (linux, x64, glibc 2.27): /lib/x86_64-linux-gnu/libc.so.6: ' +
         `version \`GLIBC_2.28' not found; ${SUPPORTED}` },
-    { label: 'another processor', platform: 'linux', arch: 's390x', libc: glibc('2.39'),
+    { label: 'another processor', platform: 'linux', arch: 's390x', ...glibc('2.39'),
       line: `this system (linux, s390x, glibc 2.39) is not supported; ${SUPPORTED}` },
     // Off Linux the C library decides nothing and is not named (nor asked for).
-    { label: 'another system', platform: 'darwin', arch: 'arm64', libc: () => assert.fail('no C library off Linux'),
-      line: `this system (darwin, arm64) is not supported; ${SUPPORTED}` },
-    { label: 'Windows on another processor', platform: 'win32', arch: 'arm64', libc: () => assert.fail('no C library off Linux'),
+    { label: 'another system', platform: 'freebsd', arch: 'x64', ...offLinux,
+      line: `this system (freebsd, x64) is not supported; ${SUPPORTED}` },
+    { label: 'macOS older than the add-on', platform: 'darwin', arch: 'x64', ...offLinux,
+      load: refuse('dlopen(/app/create_kodra_app.node, 0x0001): symbol not found in flat namespace'),
+      line: 'the add-on does not load on this system (darwin, x64): dlopen(/app/create_kodra_app.node, 0x0001): ' +
+        `symbol not found in flat namespace; ${SUPPORTED}` },
+    { label: 'Windows on another processor', platform: 'win32', arch: 'arm64', ...offLinux,
       line: `this system (win32, arm64) is not supported; ${SUPPORTED}` },
     // Windows' loader ends its lines with CR LF.
-    { label: 'Windows that cannot load the add-on', platform: 'win32', arch: 'x64', libc: () => assert.fail('no C library off Linux'),
+    { label: 'Windows that cannot load the add-on', platform: 'win32', arch: 'x64', ...offLinux,
       load: refuse('The specified module could not be found.\r\n\\\\?\\C:\\app\\create_kodra_app.node'),
       line: `the add-on does not load on this system (win32, x64): The specified module could not be found.; ${SUPPORTED}` },
   ];
-  const dir = packageRoot(['linux-x64', 'linux-arm64', 'win32-x64']);
+  const dir = packageRoot(ALL);
   for (const { label, line, ...facts } of cases) {
     let loaded = false;
     const load = facts.load || (() => { loaded = true; });
@@ -65,17 +75,28 @@ test('a system that the package cannot serve gets one line naming it and the sup
 });
 
 test('the add-on of the platform is loaded, a checkout\'s own build first', () => {
-  const dir = packageRoot(['linux-x64', 'linux-arm64']);
-  const seen = [];
-  const load = (file) => seen.push(path.relative(dir, file));
-  loadAddon({ root: dir, platform: 'linux', arch: 'arm64', load });
-  const windows = packageRoot(['linux-x64', 'linux-arm64', 'win32-x64']);
-  loadAddon({ root: windows, platform: 'win32', arch: 'x64', load: (file) => seen.push(path.relative(windows, file)) });
+  const dir = packageRoot(ALL);
+  const cases = [
+    { platform: 'linux', arch: 'arm64', musl: () => false, folder: 'linux-arm64' },
+    { platform: 'linux', arch: 'x64', musl: () => true, folder: 'linux-x64-musl' },
+    { platform: 'linux', arch: 'arm64', musl: () => true, folder: 'linux-arm64-musl' },
+    { platform: 'darwin', arch: 'arm64', folder: 'darwin-arm64' },
+    { platform: 'darwin', arch: 'x64', folder: 'darwin-x64' },
+    { platform: 'win32', arch: 'x64', folder: 'win32-x64' },
+  ];
+  for (const { folder, ...facts } of cases) {
+    const seen = [];
+    const musl = facts.musl || (() => assert.fail('no C library off Linux'));
+    loadAddon({ root: dir, ...facts, musl, load: (file) => seen.push(path.relative(dir, file)) });
+    assert.deepEqual(seen, [`prebuilds/${folder}/create_kodra_app.node`]);
+  }
+  // A checkout's build serves whatever the system: the C library is not even looked at.
   fs.mkdirSync(path.join(dir, 'build'));
   fs.writeFileSync(path.join(dir, 'build', 'create_kodra_app.node'), '');
-  loadAddon({ root: dir, platform: 'linux', arch: 'arm64', load });
-  assert.deepEqual(seen, ['prebuilds/linux-arm64/create_kodra_app.node', 'prebuilds/win32-x64/create_kodra_app.node',
-    'build/create_kodra_app.node']);
+  const seen = [];
+  loadAddon({ root: dir, platform: 'linux', arch: 'x64', musl: () => assert.fail('not asked'),
+    load: (file) => seen.push(path.relative(dir, file)) });
+  assert.deepEqual(seen, ['build/create_kodra_app.node']);
 
   // A checkout that has not been built yet says how to build it.
   const checkout = packageRoot([]);

@@ -9,7 +9,7 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, packageVersion, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const { root, packageVersion, pinnedEnv, tempDir, listFiles, officialNode } = require('./helpers.js');
 const { packedEntry } = require('../tools/npm-pack.js');
 
 const PLATFORMS = {
@@ -33,7 +33,8 @@ const prebuilt = (platform) => path.join(pkg, 'prebuilds', platform, 'create_kod
 test('npm pack ships the add-ons, the README for users and the license, and no install script', () => {
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     'LICENSE', 'README.md', 'bin/create-kodra-app.js', 'bin/load-addon.js', 'index.js', 'package.json',
-    'prebuilds/linux-arm64/create_kodra_app.node', 'prebuilds/linux-x64/create_kodra_app.node',
+    'prebuilds/linux-arm64-musl/create_kodra_app.node', 'prebuilds/linux-arm64/create_kodra_app.node',
+    'prebuilds/linux-x64-musl/create_kodra_app.node', 'prebuilds/linux-x64/create_kodra_app.node',
     'prebuilds/win32-x64/create_kodra_app.node',
   ]);
   assert.deepEqual(fs.readFileSync(path.join(pkg, 'README.md')),
@@ -126,23 +127,6 @@ test('each packed add-on needs glibc 2.28 at most, only the C library family, an
       `${platform}: zlib must be built in`);
   }
 });
-
-// The official Node.js 20 binary for `platform` from the npm registry, kept between runs.
-function officialNode(platform) {
-  const dir = path.join(root, 'build-sysroots', 'nodejs', platform);
-  const node = path.join(dir, 'node');
-  if (fs.existsSync(node)) return node;
-  const download = tempDir('kodra-node-');
-  execFileSync('npm', ['pack', `node-${platform}@20`, '--pack-destination', download],
-    { cwd: download, env: pinnedEnv({ npm_config_update_notifier: 'false' }), stdio: ['ignore', 'ignore', 'pipe'] });
-  const archive = fs.readdirSync(download).find((f) => f.endsWith('.tgz'));
-  execFileSync('tar', ['-xzf', path.join(download, archive), '-C', download, 'package/bin/node']);
-  fs.mkdirSync(dir, { recursive: true });
-  fs.copyFileSync(path.join(download, 'package', 'bin', 'node'), `${node}.partial`);
-  fs.chmodSync(`${node}.partial`, 0o755);
-  fs.renameSync(`${node}.partial`, node);
-  return node;
-}
 
 // Runs `command` (paths as seen inside) with `work` mounted at /mnt of the Debian 11 root of
 // `platform`, in /mnt/out, in a mount namespace of its own: the mounts end with the command.

@@ -71,7 +71,9 @@ Result<std::optional<std::string>> create_project(std::vector<std::string> args,
 }  // namespace
 
 void finish(const Ending& ending) {
-  if (ending.interrupted) wait_for_interrupt_ending();
+  // A signal's ending is underway (a hang-up, say, whose terminal the prompt then failed to
+  // read): that ending is the one to see, not the failure it caused.
+  if (ending.interrupted || ending_for_signal()) wait_for_interrupt_ending();
   write_stdout(ending.out);
   write_stderr(ending.err);
   end_with(ending.status);

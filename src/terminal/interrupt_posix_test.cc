@@ -81,6 +81,36 @@ TEST(InterruptTest, FailedInstallationIsSilentAndRetried) {
   EXPECT_EQ(end.stderr_text, "\x1b[?25h");
 }
 
+// The other ending signals end the process by themselves, once the cursor is shown (a
+// hang-up only shows it on a terminal), and leave no core file; one that was ignored before
+// the handler came stays ignored.
+TEST(InterruptTest, EndingSignalsEndTheProcessByThemselves) {
+  const struct {
+    int signal_number;
+    std::string shown;
+  } cases[] = {{SIGTERM, "\x1b[?25h"}, {SIGQUIT, "\x1b[?25h"}, {SIGHUP, ""}};
+  for (const auto& c : cases) {
+    ChildEnd end = in_child([&] {
+      if (!install_interrupt_handler()) return 3;
+      ::kill(::getpid(), c.signal_number);
+      for (;;) ::pause();
+    });
+    ASSERT_TRUE(WIFSIGNALED(end.status)) << c.signal_number << ": " << end.status;
+    EXPECT_EQ(WTERMSIG(end.status), c.signal_number);
+    EXPECT_FALSE(WCOREDUMP(end.status)) << c.signal_number;
+    EXPECT_EQ(end.stderr_text, c.shown) << c.signal_number;
+  }
+  ChildEnd ignored = in_child([] {
+    ::signal(SIGHUP, SIG_IGN);
+    if (!install_interrupt_handler()) return 3;
+    ::kill(::getpid(), SIGHUP);
+    ::usleep(200 * 1000);
+    return 7;
+  });
+  ASSERT_TRUE(WIFEXITED(ignored.status)) << ignored.status;
+  EXPECT_EQ(WEXITSTATUS(ignored.status), 7);
+}
+
 TEST(InterruptTest, WaitingEndsTheProcessEvenWithoutAHandler) {
   ChildEnd end = in_child([]() -> int { wait_for_interrupt_ending(); });
   ASSERT_TRUE(WIFEXITED(end.status)) << end.status;

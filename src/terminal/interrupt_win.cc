@@ -77,4 +77,12 @@ void wait_for_interrupt_ending() {
   end_after_interrupt();
 }
 
+bool ending_for_signal() { return g_ending.load(); }
+
+// Windows has no job control: a question is never handed a stop or a continuation.
+JobControlScope::JobControlScope() = default;
+JobControlScope::~JobControlScope() = default;
+JobControlScope::Event JobControlScope::take() { return Event::kNone; }
+bool JobControlScope::stop(bool) { return false; }
+
 }  // namespace kodra

@@ -27,6 +27,8 @@ Key control_key(unsigned char byte) {
       return key(Key::kClearToStart);
     case 0x17:
       return key(Key::kDeleteWord);
+    case 0x1a:
+      return key(Key::kSuspend);
     case 0x7f:
       return key(Key::kBackspace);
     default:

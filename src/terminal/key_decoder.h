@@ -27,6 +27,7 @@ struct Key {
     kClearToStart,  // Ctrl-U
     kDeleteWord,    // Ctrl-W
     kInterrupt,     // Ctrl-C
+    kSuspend,       // Ctrl-Z
     kEscape,
     kIgnored,
   };

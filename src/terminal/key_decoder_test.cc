@@ -7,8 +7,9 @@ namespace {
 
 std::string dump(const std::vector<Key>& keys) {
   static const char* const kNames[] = {
-      "char", "enter",      "backspace", "delete", "left", "right",     "up",     "down",    "home",
-      "end",  "line-start", "line-end",  "clear",  "word", "interrupt", "escape", "ignored",
+      "char",  "enter", "backspace", "delete",  "left",       "right",
+      "up",    "down",  "home",      "end",     "line-start", "line-end",
+      "clear", "word",  "interrupt", "suspend", "escape",     "ignored",
   };
   std::string out;
   for (const Key& key : keys) {
@@ -26,7 +27,7 @@ TEST(KeyDecoderTest, Sequences) {
       {"ab", "'a' 'b'"},
       {"\r\n", "enter enter"},
       {"\x7f\x08", "backspace backspace"},
-      {"\x01\x05\x15\x17\x03", "line-start line-end clear word interrupt"},
+      {"\x01\x05\x15\x17\x03\x1a", "line-start line-end clear word interrupt suspend"},
       {"\x02\x04\x09\x1f", "ignored ignored ignored ignored"},
       {"\x1b[A\x1b[B\x1b[C\x1b[D", "up down right left"},
       {"\x1bOA\x1bOB\x1bOC\x1bOD", "up down right left"},

@@ -27,6 +27,9 @@ Status ask(PromptMachine& machine) {
     input = owned.get();
   }
 
+  // Before the raw mode, so that a stop that the question did not take happens after the
+  // terminal is given back.
+  JobControlScope job_control;
   Result<RawMode> raw = RawMode::enable(input);
   if (!raw && raw.error().kind() == ErrorKind::kInterrupted) return fail(raw.error());
   if (!raw) return fail(io_error(raw.error()));
@@ -36,8 +39,10 @@ Status ask(PromptMachine& machine) {
     InterruptGate gate;
     if (!gate.ending()) write_stderr(text);
   };
-  Result<PromptEnd> end =
-      run_prompt(machine, input, gated, [] { return tty::window_size(tty::standard_error()); });
+  const JobControl jobs{&job_control, [&] { raw->pause(); }, [&] { return raw->resume(); }};
+  Result<PromptEnd> end = run_prompt(
+      machine, input, gated, [] { return tty::window_size(tty::standard_error()); },
+      job_control.wake() != tty::kNoTerminal ? &jobs : nullptr);
   raw->restore();
   if (!end) return fail(end.error());
   if (*end == PromptEnd::kInterrupted) {

@@ -61,6 +61,20 @@ void RawMode::restore() {
   terminal_ = tty::kNoTerminal;
 }
 
+void RawMode::pause() {
+  if (terminal_ == tty::kNoTerminal) return;
+  InterruptGate gate;
+  if (gate.ending()) return;
+  (void)tty::set_mode(terminal_, saved_);
+}
+
+bool RawMode::resume() {
+  if (terminal_ == tty::kNoTerminal) return false;
+  InterruptGate gate;
+  if (gate.ending() || !tty::is_foreground(terminal_)) return false;
+  return static_cast<bool>(tty::set_mode(terminal_, tty::raw_mode(saved_)));
+}
+
 void restore_published_terminal_mode() {
   tty::Terminal terminal = g_published_terminal.load(std::memory_order_acquire);
   if (terminal == tty::kNoTerminal) return;

@@ -23,6 +23,12 @@ class RawMode {
   // Puts the saved mode back now; later calls do nothing.
   void restore();
 
+  // For job control: the saved mode for now, with the object still active (pause), and raw
+  // mode again (resume), which happens only while the process is in the terminal's
+  // foreground and not being ended: whether it did.
+  void pause();
+  bool resume();
+
  private:
   RawMode(tty::Terminal terminal, const tty::Mode& saved) : terminal_(terminal), saved_(saved) {}
 

@@ -106,6 +106,13 @@ WindowSize window_size(Terminal terminal);
 // Whether bytes wait on `terminal` right now.
 bool input_ready(Terminal terminal);
 
+enum class Readiness { kInput, kWake, kNothing };
+
+// Waits up to `timeout_ms` (negative: without limit) until bytes wait on `input` (none when
+// kNoTerminal) or on `wake`, a descriptor that another thread writes to; `wake` first when
+// both are ready. POSIX systems only: Windows answers kInput at once.
+Result<Readiness> wait_for_input(Terminal input, Terminal wake, int timeout_ms);
+
 // Waits up to `timeout_ms` (negative: without limit) for bytes on `terminal` and reads what
 // is there into `buffer`. Nothing when the time ran out; 0 at the end of the input. A
 // Windows console's keys arrive as the bytes a terminal sends for them (console_keys.h).

@@ -81,6 +81,22 @@ bool input_ready(Terminal terminal) {
   return ready > 0 && (pfd.revents & POLLIN) != 0;
 }
 
+Result<Readiness> wait_for_input(Terminal input, Terminal wake, int timeout_ms) {
+  pollfd fds[2] = {{fd_of(wake), POLLIN, 0}, {fd_of(input), POLLIN, 0}};
+  const nfds_t count = input == kNoTerminal ? 1 : 2;
+  for (;;) {
+    const int ready = ::poll(fds, count, timeout_ms);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return fail(Error::from_errno(errno));
+    }
+    if (ready == 0) return Readiness::kNothing;
+    if ((fds[0].revents & POLLIN) != 0) return Readiness::kWake;
+    // A hang-up shows as ready: the read that follows tells what it is.
+    return Readiness::kInput;
+  }
+}
+
 Result<std::optional<std::size_t>> read_input(Terminal terminal, std::span<char> buffer,
                                               int timeout_ms) {
   const int fd = fd_of(terminal);

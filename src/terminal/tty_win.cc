@@ -136,4 +136,6 @@ Result<std::optional<std::size_t>> read_input(Terminal terminal, std::span<char>
   return std::optional<std::size_t>(hand_out(buffer));
 }
 
+Result<Readiness> wait_for_input(Terminal, Terminal, int) { return Readiness::kInput; }
+
 }  // namespace kodra::tty
