@@ -1,8 +1,10 @@
 'use strict';
-// Finds and loads the compiled add-on: a checkout's own build first, then the prebuilt copy
-// that the published package carries for this platform (on Linux, for its C library: glibc
-// or musl). When neither can serve, the error says in one line what this system is and which
-// systems the package runs on.
+// Finds and loads the compiled add-on: a checkout's own build first, then the package that
+// carries the add-on for this platform (on Linux, for its C library: glibc or musl), which
+// the package managers install beside this one as an optional dependency, then a prebuilds/
+// folder beside the launcher (a checkout that built them, an unpacked package of old). When
+// none can serve, the error says in one line what this system is and what to do: install
+// the platform's package, or, on a system that no package serves, which systems are served.
 //
 // The facts about the system are parameters, so that tests can stand in for one that this
 // machine is not; they default to the running process.
@@ -10,6 +12,10 @@ const fs = require('fs');
 const path = require('path');
 
 const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, and Windows on x64';
+
+// Every system that a platform package serves, by the name of the package's add-on folder.
+const PLATFORMS = ['linux-x64', 'linux-arm64', 'linux-x64-musl', 'linux-arm64-musl', 'win32-x64'];
+const platformPackage = (folder) => `create-kodra-app-${folder}`;
 
 class AddonMissingError extends Error {}
 
@@ -21,14 +27,21 @@ function muslVersion(loader) {
   return match ? match[1] : undefined;
 }
 
-// Whether this process runs on musl: its loader is mapped into every dynamically linked
-// program. Reading the map costs a fraction of a millisecond, where Node's diagnostic report
-// (below) costs tens, so this is what decides on every start.
-function usesMusl() {
+// Whether this process runs on musl: the program's interpreter, named in the first page of
+// every dynamically linked executable, is musl's loader. Reading that page costs about half
+// a millisecond, the memory map of the process three times that and Node's diagnostic report
+// (below) tens, so this is what decides on every start.
+function usesMusl(program = '/proc/self/exe') {
+  let fd;
   try {
-    return fs.readFileSync('/proc/self/maps', 'latin1').includes('/ld-musl-');
+    fd = fs.openSync(program, 'r');
+    const head = Buffer.alloc(4096);
+    const length = fs.readSync(fd, head, 0, head.length, 0);
+    return head.toString('latin1', 0, length).includes('/ld-musl-');
   } catch {
     return false;
+  } finally {
+    if (fd !== undefined) fs.closeSync(fd);
   }
 }
 
@@ -63,18 +76,32 @@ function describeSystem({ platform, arch, libc }) {
   return `${platform}, ${arch}, ${clib}`;
 }
 
+// The add-on in platform package `name` as seen from `root`: Node's own search from there
+// (node_modules of root and of each folder above it, or a manager's own resolution), which
+// finds the package wherever the manager put it for this one; undefined when it is missing.
+function resolvePackage(name, root) {
+  try {
+    return require.resolve(`${name}/create_kodra_app.node`, { paths: [root] });
+  } catch {
+    return undefined;
+  }
+}
+
 // Loads the add-on or throws an AddonMissingError whose message is one line.
-//   root      the directory holding build/ and prebuilds/
+//   root      the directory holding build/ and prebuilds/, and where the search for the
+//             platform package starts
 //   platform, arch   as process.platform and process.arch name them
 //   musl      a function telling whether this Linux process runs on musl
 //   libc      a function giving { family, version } of the C library, for the messages
+//   resolve   finds a platform package's add-on: (name, root) -> file or undefined
 //   load      loads a .node file (require)
 function loadAddon({
   root = path.join(__dirname, '..'),
   platform = process.platform,
   arch = process.arch,
-  musl = usesMusl,
+  musl = () => usesMusl(),
   libc = hostLibc,
+  resolve = resolvePackage,
   load = require,
 } = {}) {
   const system = () => describeSystem({ platform, arch, libc: platform === 'linux' ? libc() : {} });
@@ -86,6 +113,9 @@ function loadAddon({
   let folder;
   if (!found) {
     folder = platformFolder({ platform, arch, musl });
+    if (PLATFORMS.includes(folder)) found = resolve(platformPackage(folder), root);
+  }
+  if (!found) {
     const prebuilt = path.join(root, 'prebuilds', folder, 'create_kodra_app.node');
     if (fs.existsSync(prebuilt)) found = prebuilt;
   }
@@ -94,6 +124,13 @@ function loadAddon({
       throw new AddonMissingError(
         `create-kodra-app: the native add-on is not built for ${folder}; ` +
           'run `npm install` in the checkout to build it');
+    }
+    if (PLATFORMS.includes(folder)) {
+      const { version } = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
+      const wanted = `${platformPackage(folder)}@${version}`;
+      throw new AddonMissingError(
+        `create-kodra-app: the add-on for this system (${system()}) is in the package ${wanted}, which was not ` +
+          `installed (were optional dependencies left out?); install it beside create-kodra-app: npm install ${wanted}`);
     }
     throw new AddonMissingError(`create-kodra-app: this system (${system()}) is not supported; ${supported}`);
   }
@@ -106,4 +143,4 @@ function loadAddon({
   }
 }
 
-module.exports = { loadAddon, AddonMissingError, describeSystem };
+module.exports = { loadAddon, AddonMissingError, describeSystem, usesMusl, PLATFORMS, platformPackage };

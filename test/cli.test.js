@@ -3,12 +3,11 @@
 // argument checks of `run`.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { packageVersion, green, yellow, errorLine, runCli, runAddon } = require('./helpers.js');
+const { packageVersion, green, yellow, errorLine, runCli, runAddon, catalogue } = require('./helpers.js');
 
-const managers = ['cargo', 'pnpm', 'yarn', 'npm', 'deno', 'bun', 'dotnet'].map(green).join(', ');
-const templates = ['vanilla', 'vanilla-ts', 'vue', 'vue-ts', 'svelte', 'svelte-ts', 'react', 'react-ts',
-  'solid', 'solid-ts', 'yew', 'leptos', 'sycamore', 'angular', 'preact', 'preact-ts', 'blazor', 'dioxus']
-  .map(green).join(', ');
+// The help's wording is pinned here and in options_test.cc; its lists are the catalogue's.
+const managers = catalogue().managers.map(green).join(', ');
+const templates = catalogue().templates.map((t) => green(t.key)).join(', ');
 
 function help(bin) {
   return [

@@ -5,7 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { ESC, green, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles } = require('./helpers.js');
+const { ESC, green, errorLine, pinnedEnv, runCli, runAddon, tempDir, listFiles, catalogue, offeredTemplates } = require('./helpers.js');
 
 const bold = `${ESC}[1m`;
 const blue = `${ESC}[34m`;
@@ -60,15 +60,17 @@ test('--yes takes every default, shaped by the detected manager', () => {
 
 test('a template that the manager cannot serve ends before anything is written', () => {
   const list = (items) => items.map(green).join(', ');
-  const js = ['pnpm', 'yarn', 'npm', 'deno', 'bun'];
+  // The message's lists are the catalogue's: what the manager offers, who accepts the template.
+  const accepting = (key) => catalogue().templates.find((t) => t.key === key).acceptedBy;
   const cases = [
-    [['-y', '-m', 'dotnet'], 'vanilla', 'dotnet', ['blazor'], ['cargo', ...js]],
-    [['-y'], 'vanilla', 'dotnet', ['blazor'], ['cargo', ...js], 'dotnet/8.0'],
-    [['-y', '-m', 'cargo', '-t', 'vanilla-ts'], 'vanilla-ts', 'cargo', ['vanilla', 'yew', 'leptos', 'sycamore', 'dioxus'], js],
-    [['-y', '-m', 'npm', '-t', 'yew'], 'yew', 'npm', ['vanilla', 'vue', 'svelte', 'react', 'solid', 'angular', 'preact'], ['cargo']],
-    [['-y', '-m', 'cargo', '-t', 'blazor'], 'blazor', 'cargo', ['vanilla', 'yew', 'leptos', 'sycamore', 'dioxus'], ['dotnet']],
+    [['-y', '-m', 'dotnet'], 'vanilla', 'dotnet'],
+    [['-y'], 'vanilla', 'dotnet', 'dotnet/8.0'],
+    [['-y', '-m', 'cargo', '-t', 'vanilla-ts'], 'vanilla-ts', 'cargo'],
+    [['-y', '-m', 'npm', '-t', 'yew'], 'yew', 'npm'],
+    [['-y', '-m', 'cargo', '-t', 'blazor'], 'blazor', 'cargo'],
   ];
-  for (const [args, t, m, templates, managers, agent] of cases) {
+  for (const [args, t, m, agent] of cases) {
+    const [templates, managers] = [offeredTemplates(m), accepting(t)];
     const { cwd, status, stdout, stderr } = run(args, { agent });
     assert.equal(status, 1, args.join(' '));
     assert.equal(stdout, '');

@@ -5,6 +5,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const { platformPackage } = require('../bin/load-addon.js');
 
 const checkout = path.join(__dirname, '..');
 
@@ -76,6 +77,48 @@ function listFiles(dir) {
   return out.sort();
 }
 
+// The catalogue as the build wrote it (test/catalogue.cc): the templates, managers, families
+// and framework versions that tests iterate over instead of keeping lists of their own. It
+// is the same whichever tier a build carries, so it is read from the checkout's own build.
+let loadedCatalogue;
+function catalogue() {
+  if (!loadedCatalogue) {
+    const file = path.join(checkout, 'build', 'catalogue.json');
+    if (!fs.existsSync(file)) throw new Error(`${file} is missing: build it with "cmake --build build"`);
+    loadedCatalogue = JSON.parse(fs.readFileSync(file, 'utf8'));
+  }
+  return loadedCatalogue;
+}
+
+// The templates that `manager` lists in its question, and those it may generate.
+const offeredTemplates = (manager) => catalogue().templates.filter((t) => t.offeredBy.includes(manager)).map((t) => t.key);
+const acceptedTemplates = (manager) => catalogue().templates.filter((t) => t.acceptedBy.includes(manager)).map((t) => t.key);
+
+// One project per template, language family that generates it and framework version, as
+// [directory, arguments] pairs; a family's managers take turns, so that each writes some of
+// them.
+function generationCases() {
+  const { versions, families } = catalogue();
+  const cases = [];
+  for (const version of versions) {
+    for (const { managers } of families) {
+      acceptedTemplates(managers[0]).forEach((key, i) => {
+        const manager = managers[i % managers.length];
+        cases.push([`${key}-${manager}-v${version}`, ['--yes', '-m', manager, '-t', key, '--kodra-version', version, 'app']]);
+      });
+    }
+  }
+  return cases;
+}
+
+// The cases in a file in `dir`, for test/fixtures/generate-cases.js, which also runs where
+// the build is not (inside another system's root, under Wine).
+function generationCasesFile(dir) {
+  const file = path.join(dir, 'cases.json');
+  fs.writeFileSync(file, JSON.stringify(generationCases()));
+  return file;
+}
+
 // The official Node.js binary of `version` for `platform` ("linux-arm64", "darwin-x64"),
 // from its npm package, kept between runs beside the Debian roots.
 function officialNode(platform, version = '20') {
@@ -95,7 +138,25 @@ function officialNode(platform, version = '20') {
   return node;
 }
 
+// The packages that `npm run pack:all` wrote into dist/ (tools/test.sh makes them before the
+// end-to-end tests), each unpacked once per test process: the folder of its files.
+const unpackedPackages = new Map();
+function packedPackage(name) {
+  if (!unpackedPackages.has(name)) {
+    const tarball = path.join(checkout, 'dist', `${name}-${packageVersion}.tgz`);
+    if (!fs.existsSync(tarball)) throw new Error(`no ${tarball}; make it with: npm run pack:all`);
+    const dir = tempDir('kodra-package-');
+    execFileSync('tar', ['-xzf', tarball, '-C', dir]);
+    unpackedPackages.set(name, path.join(dir, 'package'));
+  }
+  return unpackedPackages.get(name);
+}
+
+// The add-on of platform `folder` ("linux-x64-musl") as its platform package carries it.
+const platformAddon = (folder) => path.join(packedPackage(platformPackage(folder)), 'create_kodra_app.node');
+
 module.exports = {
+  packedPackage, platformAddon,
   checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir,
-  listFiles, officialNode,
+  listFiles, officialNode, catalogue, offeredTemplates, acceptedTemplates, generationCases, generationCasesFile,
 };

@@ -111,7 +111,9 @@ test(`the printed cd line leads into the project in ${shells.map(([s]) => s).joi
     // A directory that the name leaves again before it is made: the project lands in x.
     if (name === 'new/../x') fs.mkdirSync(path.join(cwd, 'x'));
     // Under a shell that keeps the terminal open until the closing lines are read.
-    const s = new ShellSession([name, '-m', 'npm', '-t', 'vanilla', '--identifier', 'com.demo.app'], { cwd, env: plainEnv() });
+    // That shell needs stty from the system's directories.
+    const env = { ...plainEnv(), PATH: `${noTools}:/usr/bin:/bin` };
+    const s = new ShellSession([name, '-m', 'npm', '-t', 'vanilla', '--identifier', 'com.demo.app'], { cwd, env });
     // The package-name question comes for the names that are no package name.
     await s.waitFor(/Package name|Template created!/);
     if (s.output.includes('Package name')) s.proc.write('demo\r');

@@ -106,6 +106,71 @@ test('the add-on of the platform is loaded, a checkout\'s own build first', () =
   });
 });
 
+// A platform package's folder with its manifest and a stand-in add-on.
+function platformPackageAt(dir, name) {
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, 'package.json'), JSON.stringify({ name, version: '4.5.9' }));
+  fs.writeFileSync(path.join(dir, 'create_kodra_app.node'), 'not an add-on\n');
+  return path.join(dir, 'create_kodra_app.node');
+}
+
+// The main package as a registry installs it (a package.json, no build, no CMakeLists.txt).
+function mainPackageAt(dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  fs.writeFileSync(path.join(dir, 'package.json'), JSON.stringify({ name: 'create-kodra-app', version: '4.5.9' }));
+  return dir;
+}
+
+test('the platform package is found from the launcher\'s own place as each manager lays it out', () => {
+  const name = 'create-kodra-app-linux-arm64-musl';
+  const layouts = {
+    // npm, yarn 1, bun: side by side in one node_modules.
+    'one node_modules': (top) => ({
+      main: mainPackageAt(path.join(top, 'node_modules', 'create-kodra-app')),
+      addon: platformPackageAt(path.join(top, 'node_modules', name), name),
+    }),
+    // npm when the top level holds another version: below the main package.
+    nested: (top) => {
+      const main = mainPackageAt(path.join(top, 'node_modules', 'create-kodra-app'));
+      platformPackageAt(path.join(top, 'node_modules', name), 'another version');
+      return { main, addon: platformPackageAt(path.join(main, 'node_modules', name), name) };
+    },
+    // pnpm: each package in its store folder beside its dependencies; the launcher runs from
+    // the real path.
+    pnpm: (top) => {
+      const modules = path.join(top, 'node_modules', '.pnpm', 'create-kodra-app@4.5.9', 'node_modules');
+      return {
+        main: mainPackageAt(path.join(modules, 'create-kodra-app')),
+        addon: platformPackageAt(path.join(modules, name), name),
+      };
+    },
+  };
+  for (const [label, layout] of Object.entries(layouts)) {
+    const { main, addon } = layout(tempDir('kodra-layout-'));
+    // A prebuilds/ folder beside the launcher comes after the package.
+    fs.mkdirSync(path.join(main, 'prebuilds', 'linux-arm64-musl'), { recursive: true });
+    fs.writeFileSync(path.join(main, 'prebuilds', 'linux-arm64-musl', 'create_kodra_app.node'), '');
+    const seen = [];
+    loadAddon({ root: main, platform: 'linux', arch: 'arm64', musl: () => true, load: (file) => seen.push(file) });
+    assert.deepEqual(seen, [addon], label);
+  }
+});
+
+test('a supported system without its platform package: prebuilds/ if there, else one line naming the package', () => {
+  const main = mainPackageAt(path.join(tempDir('kodra-layout-'), 'node_modules', 'create-kodra-app'));
+  const facts = { root: main, platform: 'linux', arch: 'x64', musl: () => false, libc: () => ({ family: 'glibc', version: '2.36' }) };
+  assert.throws(() => loadAddon({ ...facts, load: () => assert.fail('nothing to load') }), {
+    message: 'create-kodra-app: the add-on for this system (linux, x64, glibc 2.36) is in the package ' +
+      'create-kodra-app-linux-x64@4.5.9, which was not installed (were optional dependencies left out?); ' +
+      'install it beside create-kodra-app: npm install create-kodra-app-linux-x64@4.5.9',
+  });
+  fs.mkdirSync(path.join(main, 'prebuilds', 'linux-x64'), { recursive: true });
+  fs.writeFileSync(path.join(main, 'prebuilds', 'linux-x64', 'create_kodra_app.node'), '');
+  const seen = [];
+  loadAddon({ ...facts, load: (file) => seen.push(path.relative(main, file)) });
+  assert.deepEqual(seen, ['prebuilds/linux-x64/create_kodra_app.node']);
+});
+
 test('the real launcher with an add-on that does not load: one line, status 1, no stack trace', () => {
   const dir = packageRoot([`${process.platform}-${process.arch}`]);
   fs.cpSync(path.join(root, 'bin'), path.join(dir, 'bin'), { recursive: true });

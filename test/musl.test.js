@@ -10,16 +10,16 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, pinnedEnv, tempDir, listFiles, launcher, ESC } = require('./helpers.js');
+const { root, pinnedEnv, tempDir, listFiles, launcher, ESC, generationCases, platformAddon } = require('./helpers.js');
 const { Session } = require('./pty.js');
-const { cases } = require('./fixtures/generate-cases.js');
 
 const TOOLS = path.join(root, 'build-sysroots', 'cross-tools');
 const PLATFORMS = {
   'linux-x64-musl': { libc: 'musl-x64/lib/x86_64-linux-musl/libc.so', emulator: [] },
   'linux-arm64-musl': { libc: 'musl-arm64/lib/aarch64-linux-musl/libc.so', emulator: ['/usr/bin/qemu-aarch64-static'] },
 };
-const addonOf = (platform) => path.join(root, 'prebuilds', platform, 'create_kodra_app.node');
+// As its platform package carries it.
+const addonOf = (platform) => platformAddon(platform);
 // The host run by Debian's musl loader by hand: no musl is installed where the tests run.
 const hostCommand = (platform) => {
   const { libc, emulator } = PLATFORMS[platform];
@@ -53,6 +53,15 @@ for (const platform of Object.keys(PLATFORMS)) {
   });
 }
 
+test('the launcher tells a program on musl from one on glibc by the interpreter it names', () => {
+  const { usesMusl } = require('../bin/load-addon.js');
+  for (const platform of Object.keys(PLATFORMS)) {
+    assert.equal(usesMusl(path.join(root, 'build', `prebuild-${platform}`, 'napi_host')), true, platform);
+  }
+  assert.equal(usesMusl(process.execPath), false);
+  assert.equal(usesMusl(path.join(root, 'build', 'no-such-program')), false);
+});
+
 // Every file below `dir` with its permission bits and bytes.
 function tree(dir) {
   return new Map(listFiles(dir).map((file) => {
@@ -71,7 +80,7 @@ function runIn(command, args) {
   return { status: result.status, stdout: result.stdout, stderr: result.stderr, tree: tree(cwd) };
 }
 
-const RUNS = [['--help'], ['--version'], ...cases.map(([, args]) => args)];
+const RUNS = [['--help'], ['--version'], ...generationCases().map(([, args]) => args)];
 const references = new Map();
 const reference = (args) => {
   const key = JSON.stringify(args);

@@ -11,6 +11,7 @@ const path = require('node:path');
 const { root, pinnedEnv, tempDir } = require('./helpers.js');
 const { stagePackage, restoreCheckout, publishedManifest } = require('../tools/pack-stage.js');
 const { packedEntry } = require('../tools/npm-pack.js');
+const { PLATFORMS } = require('../bin/load-addon.js');
 
 const CHECKOUT_MANIFEST = `${JSON.stringify({
   name: 'fixture',
@@ -34,6 +35,9 @@ function checkout() {
   fs.mkdirSync(path.join(dir, 'tools'));
   fs.mkdirSync(path.join(dir, 'docs'));
   fs.copyFileSync(path.join(root, 'tools', 'pack-stage.js'), path.join(dir, 'tools', 'pack-stage.js'));
+  // Where it takes the platform packages from.
+  fs.mkdirSync(path.join(dir, 'bin'));
+  fs.copyFileSync(path.join(root, 'bin', 'load-addon.js'), path.join(dir, 'bin', 'load-addon.js'));
   fs.writeFileSync(path.join(dir, 'package.json'), CHECKOUT_MANIFEST);
   fs.writeFileSync(path.join(dir, 'README.md'), 'for developers\n');
   fs.writeFileSync(path.join(dir, 'docs', 'package-readme.md'), 'for users\n');
@@ -81,7 +85,10 @@ test('a pack carries the package README and a manifest without the checkout\'s s
   const packed = packedEntry(stdout);
   execFileSync('tar', ['-xzf', path.join(out, packed.filename), '-C', out]);
   const manifest = JSON.parse(fs.readFileSync(path.join(out, 'package', 'package.json'), 'utf8'));
-  assert.deepEqual(Object.keys(manifest), ['name', 'version', 'description', 'license', 'bin', 'files']);
+  assert.deepEqual(Object.keys(manifest),
+    ['name', 'version', 'description', 'license', 'bin', 'files', 'optionalDependencies']);
+  // One platform package for each system, each at the package's own version.
+  assert.deepEqual(Object.values(manifest.optionalDependencies), PLATFORMS.map(() => '1.0.0'));
   assert.equal(fs.readFileSync(path.join(out, 'package', 'README.md'), 'utf8'), 'for users\n');
   // The manifest that npm packs has no prepare, so npm ran none.
   assert.ok(!fs.existsSync(path.join(dir, 'builds')), 'prepare ran during the pack');

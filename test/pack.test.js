@@ -1,15 +1,20 @@
 'use strict';
-// The published package: what `npm pack` puts in the tarball and what it leaves of the
-// checkout; that the tarball runs installed with no script and no compiler; that its two
-// Linux add-ons need nothing of the C library newer than glibc 2.28 and nothing else of the
-// host, and behave like the development build on Debian 11 with the official Node.js 20,
-// the arm64 one under emulation; and that the Windows one is what the Windows build made.
+// The published packages: what `npm pack` puts in the main package's tarball and what it
+// leaves of the checkout; what each platform package of `npm run pack:all` (dist/) holds and
+// declares, and what a user downloads; that the main package with its platform package runs
+// installed with no script and no compiler; that the two glibc add-ons need nothing of the C
+// library newer than glibc 2.28 and nothing else of the host, and behave like the
+// development build on Debian 11 with the official Node.js 20, the arm64 one under
+// emulation; and that the Windows one is what the Windows build made.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, packageVersion, pinnedEnv, tempDir, listFiles, officialNode } = require('./helpers.js');
+const {
+  root, packageVersion, pinnedEnv, tempDir, listFiles, officialNode, generationCasesFile, packedPackage, platformAddon,
+} = require('./helpers.js');
+const { PLATFORMS: PACKAGED, platformPackage } = require('../bin/load-addon.js');
 const { packedEntry } = require('../tools/npm-pack.js');
 
 const PLATFORMS = {
@@ -28,14 +33,11 @@ const unpacked = path.join(out, 'unpacked');
 fs.mkdirSync(unpacked);
 execFileSync('tar', ['-xzf', tarball, '-C', unpacked]);
 const pkg = path.join(unpacked, 'package');
-const prebuilt = (platform) => path.join(pkg, 'prebuilds', platform, 'create_kodra_app.node');
+const prebuilt = platformAddon;
 
-test('npm pack ships the add-ons, the README for users and the license, and no install script', () => {
+test('npm pack ships the launcher, the README for users and the license, no add-on and no install script', () => {
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
     'LICENSE', 'README.md', 'bin/create-kodra-app.js', 'bin/load-addon.js', 'index.js', 'package.json',
-    'prebuilds/linux-arm64-musl/create_kodra_app.node', 'prebuilds/linux-arm64/create_kodra_app.node',
-    'prebuilds/linux-x64-musl/create_kodra_app.node', 'prebuilds/linux-x64/create_kodra_app.node',
-    'prebuilds/win32-x64/create_kodra_app.node',
   ]);
   assert.deepEqual(fs.readFileSync(path.join(pkg, 'README.md')),
     fs.readFileSync(path.join(root, 'docs', 'package-readme.md')));
@@ -44,20 +46,60 @@ test('npm pack ships the add-ons, the README for users and the license, and no i
   const manifest = JSON.parse(fs.readFileSync(path.join(pkg, 'package.json'), 'utf8'));
   const checkout = JSON.parse(checkoutBefore[1]);
   assert.deepEqual(Object.keys(manifest),
-    ['name', 'version', 'description', 'license', 'bin', 'main', 'files', 'os', 'cpu', 'engines']);
-  for (const [key, value] of Object.entries(manifest)) assert.deepEqual(value, checkout[key], key);
-  assert.deepEqual([manifest.os, manifest.cpu, manifest.license], [['linux', 'win32'], ['x64', 'arm64'], 'MIT']);
+    ['name', 'version', 'description', 'license', 'bin', 'main', 'files', 'engines', 'optionalDependencies']);
+  const { optionalDependencies, ...rest } = manifest;
+  for (const [key, value] of Object.entries(rest)) assert.deepEqual(value, checkout[key], key);
+  // No os or cpu: it installs everywhere, and where no platform package serves, the launcher
+  // says so in its own line. Each platform package at this very version.
+  assert.deepEqual(optionalDependencies,
+    Object.fromEntries(PACKAGED.map((folder) => [platformPackage(folder), packageVersion])));
   // The checkout keeps its own README and package.json, and nothing of the exchange stays behind.
   assert.deepEqual(['README.md', 'package.json'].map((f) => fs.readFileSync(path.join(root, f))), checkoutBefore);
   assert.deepEqual(fs.readdirSync(path.join(root, 'build-pack')), []);
 });
 
-test('the packed package runs installed without building', () => {
+// What each platform package's package.json says of the system it is for.
+const SYSTEMS = {
+  'linux-x64': { os: ['linux'], cpu: ['x64'], libc: ['glibc'] },
+  'linux-arm64': { os: ['linux'], cpu: ['arm64'], libc: ['glibc'] },
+  'linux-x64-musl': { os: ['linux'], cpu: ['x64'], libc: ['musl'] },
+  'linux-arm64-musl': { os: ['linux'], cpu: ['arm64'], libc: ['musl'] },
+  'darwin-x64': { os: ['darwin'], cpu: ['x64'] },
+  'darwin-arm64': { os: ['darwin'], cpu: ['arm64'] },
+  'win32-x64': { os: ['win32'], cpu: ['x64'] },
+};
+// A user's download: the main package and one platform package, packed.
+const DOWNLOAD_LIMIT = 700_000;
+
+test('each platform package carries its add-on, a README and the license, for its system alone', () => {
+  const dist = path.join(root, 'dist');
+  const main = fs.statSync(path.join(dist, `create-kodra-app-${packageVersion}.tgz`)).size;
+  for (const folder of PACKAGED) {
+    const dir = packedPackage(platformPackage(folder));
+    assert.deepEqual(listFiles(dir), ['LICENSE', 'README.md', 'create_kodra_app.node', 'package.json'], folder);
+    const manifest = JSON.parse(fs.readFileSync(path.join(dir, 'package.json'), 'utf8'));
+    assert.deepEqual({ os: manifest.os, cpu: manifest.cpu, libc: manifest.libc }, { libc: undefined, ...SYSTEMS[folder] },
+      folder);
+    assert.deepEqual([manifest.name, manifest.version, manifest.license, manifest.scripts],
+      [platformPackage(folder), packageVersion, 'MIT', undefined], folder);
+    assert.match(fs.readFileSync(path.join(dir, 'README.md'), 'utf8'), new RegExp(`^# ${platformPackage(folder)}\n`));
+    assert.match(fs.readFileSync(path.join(dir, 'LICENSE'), 'utf8'), /^MIT License\n/);
+    assert.ok(fs.readFileSync(path.join(dir, 'create_kodra_app.node'))
+      .equals(fs.readFileSync(path.join(root, 'prebuilds', folder, 'create_kodra_app.node'))), folder);
+    const download = main + fs.statSync(path.join(dist, `${platformPackage(folder)}-${packageVersion}.tgz`)).size;
+    assert.ok(download < DOWNLOAD_LIMIT, `${folder}: ${download} bytes`);
+  }
+});
+
+test('the packed package runs installed beside its platform package without building', () => {
   const app = path.join(out, 'app');
-  fs.mkdirSync(app);
-  fs.writeFileSync(path.join(app, 'package.json'), '{"name":"app","version":"1.0.0","private":true}');
-  execFileSync('npm', ['install', '--ignore-scripts', '--no-audit', '--no-fund', '--offline', tarball],
-    { cwd: app, env: npmEnv, stdio: 'ignore' });
+  const modules = path.join(app, 'node_modules');
+  fs.mkdirSync(path.join(modules, '.bin'), { recursive: true });
+  // As a manager lays them out: side by side in node_modules, the command linked into .bin.
+  fs.cpSync(pkg, path.join(modules, 'create-kodra-app'), { recursive: true });
+  const own = platformPackage(`${process.platform}-${process.arch}`);
+  fs.cpSync(packedPackage(own), path.join(modules, own), { recursive: true });
+  fs.symlinkSync('../create-kodra-app/bin/create-kodra-app.js', path.join(modules, '.bin', 'create-kodra-app'));
   // No compiler on PATH: nothing may need one.
   const version = execFileSync(process.execPath, [path.join(app, 'node_modules', '.bin', 'create-kodra-app'), '--version'], {
     cwd: app, env: { PATH: tempDir('kodra-nocc-') }, encoding: 'utf8',
@@ -173,7 +215,7 @@ function assertSameRun(actual, expected, label) {
 // The development build on this machine: the reference for every other run.
 function hostRun(args, { addon } = {}) {
   const cwd = tempDir('kodra-host-');
-  const command = addon ? [path.join(root, 'test', 'fixtures', 'generate-cases.js'), addon]
+  const command = addon ? [path.join(root, 'test', 'fixtures', 'generate-cases.js'), addon, generationCasesFile(tempDir('kodra-cases-'))]
     : [path.join(root, 'bin', 'create-kodra-app.js'), ...args];
   const result = spawnSync(process.execPath, command, {
     cwd, env: pinnedEnv({ PATH: '/nonexistent' }), encoding: 'utf8', timeout: 120_000,
@@ -192,16 +234,21 @@ for (const platform of Object.keys(PLATFORMS)) {
     const work = tempDir(`kodra-${platform}-`);
     fs.copyFileSync(officialNode(platform), path.join(work, 'node'));
     fs.chmodSync(path.join(work, 'node'), 0o755);
-    fs.cpSync(pkg, path.join(work, 'package'), { recursive: true });
+    // Installed as a manager lays the two packages out.
+    fs.cpSync(pkg, path.join(work, 'node_modules', 'create-kodra-app'), { recursive: true });
+    fs.cpSync(packedPackage(platformPackage(platform)), path.join(work, 'node_modules', platformPackage(platform)),
+      { recursive: true });
     fs.copyFileSync(path.join(root, 'test', 'fixtures', 'generate-cases.js'), path.join(work, 'generate-cases.js'));
+    generationCasesFile(work);
     const { emulator } = PLATFORMS[platform];
     if (emulator) fs.copyFileSync(commandPath(emulator), path.join(work, 'emulator'));
-    const launcher = '/mnt/package/bin/create-kodra-app.js';
+    const launcher = '/mnt/node_modules/create-kodra-app/bin/create-kodra-app.js';
 
     const steps = [
       { command: ['/mnt/node', launcher, '--version'], host: () => hostRun(['--version']) },
       { command: ['/mnt/node', launcher, 'p', '--yes'], host: () => hostRun(['p', '--yes']) },
-      { command: ['/mnt/node', '/mnt/generate-cases.js', `/mnt/package/prebuilds/${platform}/create_kodra_app.node`],
+      { command: ['/mnt/node', '/mnt/generate-cases.js', `/mnt/node_modules/${platformPackage(platform)}/create_kodra_app.node`,
+        '/mnt/cases.json'],
         host: () => hostRun([], { addon: path.join(root, 'build', 'create_kodra_app.node') }) },
     ];
     for (const { command, host } of steps) {

@@ -27,21 +27,23 @@ const assert = require('node:assert/strict');
 const { execFileSync, spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, launcher, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles } = require('./helpers.js');
+const {
+  root, launcher, packageVersion, ESC, yellow, errorLine, pinnedEnv, tempDir, listFiles, generationCasesFile,
+  packedPackage, platformAddon,
+} = require('./helpers.js');
 const { wineRoot, nodeExe, unavailable, wineEnv, winPath, runWine, runNodeExe, reg, TmuxSession } = require('./wine.js');
 
 const windowsBuild = path.join(root, 'build', 'prebuild-win32-x64');
 const standIn = path.join(windowsBuild, 'standin', 'create_kodra_app.node');
 const fakeTool = path.join(windowsBuild, 'kodra_fake_tool.exe');
 const typist = path.join(windowsBuild, 'kodra_console_typist.exe');
-const realAddon = [
-  path.join(root, 'prebuilds', 'win32-x64', 'create_kodra_app.node'),
-  path.join(windowsBuild, 'create_kodra_app.node'),
-].find((file) => fs.existsSync(file));
+// The Windows add-on as its platform package carries it (dist/, from `npm run pack:all`).
+const realAddonPackage = path.join(root, 'dist', `create-kodra-app-win32-x64-${packageVersion}.tgz`);
+const realAddon = fs.existsSync(realAddonPackage) ? platformAddon('win32-x64') : undefined;
 
 const noWine = unavailable();
 const skipStandIn = noWine || (!fs.existsSync(standIn) && 'the Windows test programs are not built (target prebuild-win32-x64)');
-const skipReal = noWine || (!realAddon && 'the Windows add-on is not built (KODRA_WINDOWS_ADDON)');
+const skipReal = noWine || (!realAddon && 'the Windows platform package is not packed (npm run pack:all)');
 
 const text = (buffer) => buffer.toString('utf8');
 
@@ -204,13 +206,13 @@ test('threads, exceptions and zlib work inside the module', { skip: skipStandIn 
 
 // ---- The real add-on ----
 
-// A package directory as a registry installs it on Windows: the launcher and the Windows add-on.
+// The package as a manager installs it on Windows: the main package, and beside it in
+// node_modules the Windows platform package, where the launcher finds it. Gives the main one.
 function windowsPackage() {
-  const dir = tempDir('kodra-win-pkg-');
-  fs.cpSync(path.join(root, 'bin'), path.join(dir, 'bin'), { recursive: true });
-  for (const file of ['index.js', 'package.json']) fs.copyFileSync(path.join(root, file), path.join(dir, file));
-  fs.mkdirSync(path.join(dir, 'prebuilds', 'win32-x64'), { recursive: true });
-  fs.copyFileSync(realAddon, path.join(dir, 'prebuilds', 'win32-x64', 'create_kodra_app.node'));
+  const modules = path.join(tempDir('kodra-win-pkg-'), 'node_modules');
+  const dir = path.join(modules, 'create-kodra-app');
+  fs.cpSync(packedPackage('create-kodra-app'), dir, { recursive: true });
+  fs.cpSync(path.dirname(realAddon), path.join(modules, 'create-kodra-app-win32-x64'), { recursive: true });
   return dir;
 }
 
@@ -256,14 +258,16 @@ test('help, version and a malformed option print the same bytes as on Linux', { 
 
 test('every template renders the same tree as on Linux', { skip: skipReal }, () => {
   const generator = path.join(root, 'test', 'fixtures', 'generate-cases.js');
+  const cases = generationCasesFile(tempDir('kodra-cases-'));
   const linuxDir = tempDir('kodra-linux-cases-');
-  const linux = spawnSync(process.execPath, [generator, path.join(root, 'build', 'create_kodra_app.node')], {
+  const linux = spawnSync(process.execPath, [generator, path.join(root, 'build', 'create_kodra_app.node'), cases], {
     cwd: linuxDir, env: pinnedEnv({ PATH: '/nonexistent' }), encoding: 'utf8', timeout: 120_000,
   });
   assert.equal(linux.status, 0, linux.stderr);
   const windowsDir = tempDir('kodra-windows-cases-');
   const pkg = windowsPackage();
-  const windows = runNodeExe([winPath(generator), winPath(path.join(pkg, 'prebuilds', 'win32-x64', 'create_kodra_app.node'))],
+  const windows = runNodeExe([winPath(generator),
+    winPath(path.join(path.dirname(pkg), 'create-kodra-app-win32-x64', 'create_kodra_app.node')), winPath(cases)],
     { cwd: windowsDir });
   assert.equal(windows.status, 0, text(windows.stderr));
   assert.equal(text(windows.stderr), '');
@@ -296,13 +300,19 @@ test('names Windows cannot hold are refused before anything is written, and Linu
   // Under --yes Linux takes the name, or refuses the package name made of it, which is no
   // cargo name; nothing there changes.
   const packageName = errorLine('Package name should only include lowercase alphanumeric character and hyphens "-" and doesn\'t start with numbers');
-  const device = (name) => `Project name should not use "${name}", a name that Windows keeps for a device `
-    + '(CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without an extension)';
+  const deviceClause = 'a name that Windows keeps for a device '
+    + '(CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, CONIN$, CONOUT$, with or without an extension)';
+  const device = (name) => `Project name should not use "${name}", ${deviceClause}`;
   const cases = [
     { name: 'con', message: device('con') },
     { name: 'Aux.txt', message: device('Aux.txt') },
     { name: 'x/nul', message: device('nul') },
     { name: 'lpt\u00b9', message: device('lpt\u00b9'), linux: packageName },
+    { name: 'com0', message: device('com0') },
+    { name: 'conin$', message: device('conin$'), linux: packageName },
+    // A name that passes, but of which the template makes a device's name.
+    { name: 'co-n', template: ['-m', 'dotnet', '-t', 'blazor'],
+      message: `Project name "co-n" would make the file "src\\CoN.csproj", ${deviceClause}` },
     { name: 'ab:c', message: 'Project name should not include a colon (:) except after the drive letter of a full path (C:\\\u2026)' },
     { name: 'C:app', message: 'Project name "C:app" is relative to drive C\'s current directory: give C:\\\u2026 or .\\\u2026' },
     { name: 'a*b', message: 'Project name should not include an asterisk (*), which Windows keeps out of names', linux: packageName },
@@ -310,12 +320,12 @@ test('names Windows cannot hold are refused before anything is written, and Linu
     { name: 'app.', message: 'Project name should not use "app.", a name that ends in a dot, which Windows drops' },
     { name: 'app ', message: 'Project name should not use "app ", a name that ends in a space, which Windows drops' },
   ];
-  for (const { name, message, linux = '' } of cases) {
+  for (const { name, template = ['-m', 'npm', '-t', 'vanilla'], message, linux = '' } of cases) {
     const cwd = tempDir('kodra-win-names-');
-    const result = runNodeExe([script, '-y', '-m', 'npm', '-t', 'vanilla', name], { cwd });
+    const result = runNodeExe([script, '-y', ...template, name], { cwd });
     assert.deepEqual([result.status, text(result.stderr), text(result.stdout)], [1, errorLine(message), ''], name);
     assert.deepEqual(fs.readdirSync(cwd), [], `${name}: nothing is written`);
-    const onLinux = linuxRun(['-y', '-m', 'npm', '-t', 'vanilla', name], { env: pinnedEnv({ PATH: '/nonexistent' }) });
+    const onLinux = linuxRun(['-y', ...template, name], { env: pinnedEnv({ PATH: '/nonexistent' }) });
     assert.deepEqual([onLinux.status, text(onLinux.stderr)], [linux ? 1 : 0, linux], `${name} on Linux`);
   }
 });

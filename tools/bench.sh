@@ -6,8 +6,8 @@
 # two back to back. Run on demand (not part of the tests):  tools/bench.sh [--prebuilt] [ROUNDS]
 #
 # Needs a built add-on (the launcher loads build/create_kodra_app.node; with --prebuilt, the
-# add-on that the package ships for this platform, from prebuilds/, as an installed package
-# finds it) and, for the create-vite row, npm with access to its package source; without it
+# add-on that the package ships for this platform, from prebuilds/, in its platform package
+# beside the main one, as an installed package finds it) and, for the create-vite row, npm with access to its package source; without it
 # that row is skipped.
 set -euo pipefail
 
@@ -43,11 +43,13 @@ if ((PREBUILT)); then
     echo "bench: no $addon; build it with: cmake --build build --target prebuilds" >&2
     exit 1
   }
-  # The package's layout, without the checkout's build/ that the launcher would prefer.
-  mkdir -p "$WORK/package/prebuilds/$platform"
-  cp -r "$ROOT/bin" "$WORK/package/"
-  cp "$addon" "$WORK/package/prebuilds/$platform/"
-  LAUNCHER="$WORK/package/bin/create-kodra-app.js"
+  # An installed package's layout, without the checkout's build/ that the launcher would
+  # prefer: the main package and beside it the platform package with the add-on.
+  mkdir -p "$WORK/node_modules/create-kodra-app" "$WORK/node_modules/create-kodra-app-$platform"
+  cp -r "$ROOT/bin" "$ROOT/package.json" "$WORK/node_modules/create-kodra-app/"
+  cp "$addon" "$WORK/node_modules/create-kodra-app-$platform/"
+  echo '{"name":"create-kodra-app-'"$platform"'"}' >"$WORK/node_modules/create-kodra-app-$platform/package.json"
+  LAUNCHER="$WORK/node_modules/create-kodra-app/bin/create-kodra-app.js"
 fi
 
 now_ns() { date +%s%N; }

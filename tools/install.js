@@ -1,8 +1,9 @@
 'use strict';
 // `npm install` in a checkout (the `prepare` script): configures and builds the add-on
-// (build/create_kodra_app.node) with CMake and Ninja. `--prebuild` (before `npm pack`) also
-// builds the add-ons that the package ships, one per platform, into prebuilds/. The
-// published package runs no script: it carries those add-ons and needs nothing built.
+// (build/create_kodra_app.node) with CMake and Ninja. `--prebuild` (before `npm run
+// pack:all`) also builds the add-ons that the platform packages ship, one per platform, into
+// prebuilds/. No published package runs a script: each platform package carries its add-on
+// and needs nothing built.
 const { spawnSync } = require('child_process');
 const path = require('path');
 

@@ -7,8 +7,9 @@
 //   node tools/pack-stage.js restore   (postpack)  and come back
 //
 // The package's README is docs/package-readme.md; its package.json is the checkout's without
-// what only the checkout uses (its scripts and devDependencies). With no scripts left, npm
-// does not run `prepare` (a second build) before it packs.
+// what only the checkout uses (its scripts and devDependencies), and with the platform
+// packages (tools/pack-all.js) as optional dependencies, each at this very version. With no
+// scripts left, npm does not run `prepare` (a second build) before it packs.
 //
 // Every step is a rename, so each file is always whole. A pack cut short between the two
 // steps (Ctrl-C, a killed npm) is undone by a watcher that `stage` leaves running: it waits
@@ -18,6 +19,7 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
+const { PLATFORMS, platformPackage } = require('../bin/load-addon.js');
 
 // The keys of the checkout's package.json that no user's manager reads.
 const CHECKOUT_ONLY_KEYS = ['scripts', 'devDependencies'];
@@ -25,6 +27,7 @@ const CHECKOUT_ONLY_KEYS = ['scripts', 'devDependencies'];
 function publishedManifest(checkoutBytes) {
   const manifest = JSON.parse(checkoutBytes.toString('utf8'));
   for (const key of CHECKOUT_ONLY_KEYS) delete manifest[key];
+  manifest.optionalDependencies = Object.fromEntries(PLATFORMS.map((folder) => [platformPackage(folder), manifest.version]));
   return Buffer.from(`${JSON.stringify(manifest, null, 2)}\n`);
 }
 

@@ -1,28 +1,34 @@
 #!/usr/bin/env node
 'use strict';
-// Checks the package the way its users meet it: `npm pack`s the checkout, publishes the
-// tarball and the framework stand-ins (test/stand-ins) to a private registry on the
-// loopback address, and starts the scaffolder with every package manager as users type it,
-// each in a fresh directory and home with that registry as the only one.
+// Checks the package the way its users meet it: packs every package of the release
+// (`npm run pack:all`: the main package and one per platform), publishes them and the
+// framework stand-ins (test/stand-ins) to a private registry on the loopback address, and
+// starts the scaffolder with every package manager as users type it, each in a fresh
+// directory and home with that registry as the only one.
 //
 //   node tools/release-check.js [--keep] [LABEL...]
 //
 // LABEL limits the run to those rows of the table (e.g. "npm 12 init" "deno"). For every row
-// it asserts: exit status 0; the project equals, file for file, what the checkout's
-// launcher writes for the same arguments and manager; the framework packages it names can
-// be had from the registry; the closing instructions and the usage line of --help name the
-// manager; no line on either stream says that build or install scripts were blocked or
-// ignored. Prints a table of the rows and exits non-zero when one failed. It downloads the
-// registry and the managers (from the registry npm is set up for here, which is also the
-// private registry's uplink for everything else), so it is not part of `npm test`.
+// it asserts: exit status 0; exactly this machine's platform package installed, and (where
+// the manager honours os, cpu and libc) no other one fetched; the project equals, file for
+// file, what the checkout's launcher writes for the same arguments and manager; the
+// framework packages it names can be had from the registry; the closing instructions and the
+// usage line of --help name the manager; no line on either stream says that build or
+// install scripts were blocked or ignored. The rows without optional dependencies assert the
+// launcher's one line naming the package to install instead. Prints a table of the rows with
+// the platform packages installed and fetched and the bytes the registry sent for the run,
+// and exits non-zero when one failed. It downloads the registry and the managers (from the
+// registry npm is set up for here, which is also the private registry's uplink for
+// everything else), so it is not part of `npm test`.
 const childProcess = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const { packedEntry } = require('./npm-pack.js');
+const { scriptComplaints } = require('./script-lines.js');
 const { formatTable } = require('./table.js');
+const { PLATFORMS, platformPackage } = require('../bin/load-addon.js');
 
 const ROOT = path.join(__dirname, '..');
 const STAND_INS = path.join(ROOT, 'test', 'stand-ins');
@@ -71,6 +77,9 @@ function npmRows(line, node) {
       args: ['p', '--yes', '--kodra-version', '1'] },
     { label: `npm ${line} init`, manager: 'npm', shims, command: ['npm', 'init', 'kodra-app', '--'], args: YES },
     { label: `npx ${line}`, manager: 'npm', shims, command: ['npx', 'create-kodra-app'], args: YES },
+    // Without optional dependencies no platform package comes, and the launcher says which.
+    { label: `npm ${line} create, no optional`, manager: 'npm', shims, args: YES, missing: true,
+      command: ['npm', 'create', '--omit=optional', 'kodra-app@latest', '--'] },
   ];
 }
 const ROWS = [
@@ -80,15 +89,19 @@ const ROWS = [
     command: ['pnpm', 'create', 'kodra-app'], args: YES },
   { label: 'pnpm 12.4.2', manager: 'pnpm', shims: { pnpm: ['pnpm-12/pnpm'] },
     command: ['pnpm', 'create', 'kodra-app'], args: YES },
-  { label: 'yarn 1', manager: 'yarn', shims: { yarn: ['node', 'yarn/bin/yarn.js'] },
+  // Yarn 1 fetches the platform packages of every system and installs those of the other C
+  // library too (it reads os and cpu only after fetching, and libc not at all); Yarn 4
+  // installs into a temporary project that it removes after the run; deno ignores libc and
+  // fetches and installs the musl package beside the glibc one.
+  { label: 'yarn 1', manager: 'yarn', honours: false, shims: { yarn: ['node', 'yarn/bin/yarn.js'] },
     command: ['yarn', 'create', 'kodra-app'], args: YES },
-  { label: 'yarn 4', manager: 'yarn', shims: { yarn: ['node', '@yarnpkg/cli-dist/bin/yarn.js'] },
+  { label: 'yarn 4', manager: 'yarn', temporary: true, shims: { yarn: ['node', '@yarnpkg/cli-dist/bin/yarn.js'] },
     command: ['yarn', 'create', 'kodra-app'], args: YES },
   { label: 'bun create', manager: 'bun', shims: { bun: ['bun/bin/bun.exe'] },
     command: ['bun', 'create', 'kodra-app'], args: YES },
   { label: 'bunx', manager: 'bun', shims: { bunx: ['bun/bin/bun.exe'] },
     command: ['bunx', 'create-kodra-app'], args: ['p', '-t', 'vanilla', '-y'] },
-  { label: 'deno', manager: 'deno', shims: { deno: ['deno/deno'] },
+  { label: 'deno', manager: 'deno', honours: false, shims: { deno: ['deno/deno'] },
     command: ['deno', 'run', '-A', 'npm:create-kodra-app'], args: YES },
 ];
 
@@ -180,9 +193,11 @@ async function startRegistry(work, log) {
     `  upstream: { url: ${JSON.stringify(uplink)}, timeout: 60s }`,
     'packages:',
     `  'create-kodra-app': ${JSON.stringify(local)}`,
+    `  'create-kodra-app-*': ${JSON.stringify(local)}`,
     `  '@kodra-apps/*': ${JSON.stringify(local)}`,
     `  '**': ${JSON.stringify({ access: '$all', proxy: 'upstream' })}`,
-    'log: { type: stdout, format: pretty, level: warn }',
+    // Every request with the bytes it sent, which tells what each run fetched.
+    'log: { type: stdout, format: json, level: http }',
     '',
   ].join('\n'));
   const out = fs.openSync(log, 'a');
@@ -216,21 +231,81 @@ function publishAll(work, registry, log) {
     `registry=${registry}\n${registry.replace(/^http:/, '')}:_authToken=anonymous\n`);
   const env = { ...process.env, HOME: home, npm_config_registry: registry, npm_config_update_notifier: 'false',
     npm_config_user_agent: '' };
-  const packs = path.join(work, 'packs');
-  fs.mkdirSync(packs);
-  const packed = packedEntry(run('npm pack', 'npm', ['pack', '--json', '--pack-destination', packs],
-    { cwd: ROOT, env, log }).stdout);
+  // Every package of the release, as `npm run pack:all` makes them.
+  run('pack every package', process.execPath, [path.join(ROOT, 'tools', 'pack-all.js')], { cwd: ROOT, env, log });
+  const dist = path.join(ROOT, 'dist');
+  const tarballs = fs.readdirSync(dist).filter((f) => f.endsWith('.tgz')).map((f) => path.join(dist, f));
   const cliV1 = path.join(work, 'cli-v1');
   fs.cpSync(path.join(STAND_INS, 'cli'), cliV1, { recursive: true });
   const cliManifest = JSON.parse(fs.readFileSync(path.join(cliV1, 'package.json'), 'utf8'));
   fs.writeFileSync(path.join(cliV1, 'package.json'), `${JSON.stringify({ ...cliManifest, version: '1.0.0' }, null, 2)}\n`);
-  const sources = [path.join(packs, packed.filename), cliV1,
+  const sources = [...tarballs, cliV1,
     ...['api-v1', 'api-v2', 'plugin-opener', 'cli'].map((name) => path.join(STAND_INS, name))];
   for (const source of sources) {
     run('publish', 'npm', ['publish', source, '--registry', registry], { cwd: home, env, log });
   }
-  return packed;
+  return tarballs.map((file) => ({ file: path.basename(file), size: fs.statSync(file).size }));
 }
+
+// The requests that the registry logged from byte `from` of its log on: each { url, status,
+// out } (bytes sent).
+function registryRequests(registryLog, from) {
+  const text = fs.readFileSync(registryLog, 'utf8').slice(from);
+  return text.split('\n').filter((line) => line.startsWith('{')).map((line) => {
+    try {
+      return JSON.parse(line);
+    } catch {
+      return {};
+    }
+  }).filter((entry) => entry.request && entry.bytes)
+    .map((entry) => ({ url: entry.request.url, status: entry.status, out: entry.bytes.out }));
+}
+
+// The platform packages whose tarballs a run fetched, by folder name.
+function fetchedPlatforms(requests) {
+  const fetched = new Set();
+  for (const { url, status, out } of requests) {
+    const match = /\/-\/(create-kodra-app-[a-z0-9-]+)-\d+\.\d+\.\d+\.tgz$/.exec(url || '');
+    if (status !== 200 || !out || !match) continue;
+    const folder = PLATFORMS.find((f) => platformPackage(f) === match[1]);
+    if (folder) fetched.add(folder);
+  }
+  return [...fetched].sort();
+}
+
+// The platform packages that a run left installed anywhere below `dir` (the row's home,
+// caches and temporary files), by folder name: every package.json that names one.
+function installedPlatforms(dir) {
+  const found = new Set();
+  const walk = (at, depth) => {
+    let entries;
+    try {
+      entries = fs.readdirSync(at, { withFileTypes: true });
+    } catch {
+      return;
+    }
+    for (const entry of entries) {
+      const full = path.join(at, entry.name);
+      // A manager's cache of tarballs is not an installation.
+      if (entry.isDirectory() && depth < 16 && entry.name !== 'yarn-cache') {
+        walk(full, depth + 1);
+      } else if (entry.name === 'package.json' && entry.isFile()) {
+        try {
+          const { name } = JSON.parse(fs.readFileSync(full, 'utf8'));
+          const folder = PLATFORMS.find((f) => platformPackage(f) === name);
+          if (folder) found.add(folder);
+        } catch {
+          // not a manifest we can read
+        }
+      }
+    }
+  };
+  walk(dir, 0);
+  return [...found].sort();
+}
+
+// This machine's platform, as the launcher names it (this check runs on glibc Linux).
+const HOST_PLATFORM = `${process.platform}-${process.arch}`;
 
 // The Node.js programs that a shim may run a script with.
 const NODES = { node: process.execPath, 'node-24': path.join(TOOLS_DIR, 'node_modules', 'node-24', 'bin', 'node') };
@@ -251,12 +326,30 @@ function writeShims(dir, shims = {}) {
   }
 }
 
+// The folders of a row's PATH: its shims, this Node.js and the system's own programs. A
+// create-kodra-app installed on one of them would be run by bunx instead of the published one.
+function rowPath(shimDir) {
+  const dirs = [shimDir, path.dirname(process.execPath), '/usr/bin', '/bin'];
+  const stray = dirs.slice(1).map((dir) => path.join(dir, 'create-kodra-app')).find((file) => fs.existsSync(file));
+  if (stray) throw new CheckFailed(`${stray} would stand in for the published package; remove it first`);
+  return dirs;
+}
+
 // The environment of a row: a home of its own, the private registry as the only one in
 // every manager's own setting, and the age gates that refuse what was published today off.
 function rowEnv(home, shimDir, registry) {
+  // Temporary files too stay in the row's folder, where yarn's dlx installs.
+  const tmp = path.join(path.dirname(home), 'tmp');
+  fs.mkdirSync(tmp, { recursive: true });
   return {
-    PATH: [shimDir, path.dirname(process.execPath), '/usr/local/bin', '/usr/bin', '/bin'].join(':'),
+    PATH: rowPath(shimDir).join(':'),
     HOME: home,
+    TMPDIR: tmp,
+    // Caches that some managers keep outside HOME (bun's, and Yarn 1's as root) stay in the
+    // row's folder too: a package cached by an earlier run would be taken as it was.
+    BUN_INSTALL_CACHE_DIR: path.join(path.dirname(home), 'bun-cache'),
+    YARN_CACHE_FOLDER: path.join(path.dirname(home), 'yarn-cache'),
+    YARN_GLOBAL_FOLDER: path.join(path.dirname(home), 'yarn-global'),
     LANG: 'C.UTF-8',
     npm_config_registry: registry,
     npm_config_update_notifier: 'false',
@@ -269,13 +362,6 @@ function rowEnv(home, shimDir, registry) {
     NPM_CONFIG_REGISTRY: registry,
     DENO_NO_UPDATE_CHECK: '1',
   };
-}
-
-// Lines that say a manager kept a package's build or install scripts from running.
-function scriptComplaints(text) {
-  return text.split('\n').filter((line) =>
-    (/scripts?\b/i.test(line) && /(block|ignor|disabl|skip|not run|allow|approv)/i.test(line)) ||
-    /ERR_PNPM_IGNORED_BUILDS|YN0004|postinstall|preinstall/i.test(line));
 }
 
 // Every file below `dir`, relative, with its bytes.
@@ -324,7 +410,7 @@ async function frameworkPackagesResolve(project, registry) {
   }
 }
 
-async function checkRow(row, work, registry) {
+async function checkRow(row, work, registry, registryLog, result) {
   const dir = path.join(work, row.label.replace(/[^a-z0-9]+/gi, '-'));
   const home = path.join(dir, 'home');
   const cwd = path.join(dir, 'cwd');
@@ -341,7 +427,35 @@ async function checkRow(row, work, registry) {
   const [command, ...commandArgs] = row.command;
   const { usage, install, dev } = MANAGERS[row.manager];
 
+  const logFrom = fs.statSync(registryLog).size;
+  if (row.missing) {
+    const refused = childProcess.spawnSync(command, [...commandArgs, ...row.args], {
+      cwd, env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], timeout: STEP_TIMEOUT_MS });
+    fs.appendFileSync(log, `\n$ ${row.command.join(' ')} ${row.args.join(' ')}\n${refused.stdout}${refused.stderr}`);
+    noteFetched(result, dir, registryLog, logFrom);
+    const wanted = `${platformPackage(HOST_PLATFORM)}@${JSON.parse(fs.readFileSync(path.join(ROOT, 'package.json'))).version}`;
+    const line = (refused.stderr || '').split('\n').find((l) => l.startsWith('create-kodra-app: '));
+    if (refused.status !== 1 || !line || !line.includes(`npm install ${wanted}`)) {
+      throw new CheckFailed(`without optional dependencies: status ${refused.status}, ${JSON.stringify(refused.stderr)}`);
+    }
+    if (fs.existsSync(path.join(cwd, 'p'))) throw new CheckFailed('a project was written all the same');
+    if (result.installed.length) throw new CheckFailed(`installed all the same: ${result.installed}`);
+    result.line = line;
+    return;
+  }
   const made = run('scaffold', command, [...commandArgs, ...row.args], { cwd, env, log });
+  noteFetched(result, dir, registryLog, logFrom);
+  // This system's package, installed (or, where the install is gone after the run, fetched);
+  // no other one, where the manager honours os, cpu and libc.
+  const present = row.temporary ? result.fetched : result.installed;
+  const only = (folders) => folders.length === 1 && folders[0] === HOST_PLATFORM;
+  if (!present.includes(HOST_PLATFORM) || (row.honours !== false && !only(present))) {
+    throw new CheckFailed(`installed platform packages: ${result.installed.join(', ') || 'none'}`);
+  }
+  if (row.honours !== false && !only(result.fetched)) {
+    throw new CheckFailed(`fetched the platform packages ${result.fetched.join(', ')}`);
+  }
+  if (row.temporary) result.installed = ['(temporary)'];
   const expected = reference(dir, row, env);
   const actual = tree(path.join(cwd, 'p'));
   if (actual.size === 0) throw new CheckFailed('no project was written');
@@ -369,9 +483,21 @@ async function checkRow(row, work, registry) {
   if (complaints.length) throw new CheckFailed(`a manager speaks of scripts:\n${complaints.join('\n')}`);
 }
 
+// What a run fetched from the registry and left installed: `result.fetched` (platform
+// packages whose tarballs came), `result.installed` (found on disk), `result.bytes`.
+function noteFetched(result, dir, registryLog, from) {
+  const requests = registryRequests(registryLog, from);
+  result.bytes = requests.reduce((sum, r) => sum + (r.out || 0), 0);
+  result.fetched = fetchedPlatforms(requests);
+  result.installed = installedPlatforms(dir);
+}
+
 function printTable(rows) {
-  const cells = rows.map((r) => [r.label, [...r.command, ...r.args].join(' '), r.result, r.seconds]);
-  process.stdout.write(`\n${formatTable(['manager', 'command', 'result', 'seconds'], cells)}`);
+  const list = (folders) => (folders && folders.length ? folders.join(' ') : '-');
+  const cells = rows.map((r) => [r.label, r.result, list(r.installed), list(r.fetched),
+    r.bytes === undefined ? '-' : String(r.bytes), r.seconds]);
+  process.stdout.write(`\n${formatTable(['manager', 'result', 'platform packages installed',
+    'platform packages fetched', 'bytes fetched', 'seconds'], cells)}`);
 }
 
 async function main() {
@@ -381,17 +507,19 @@ async function main() {
   const log = path.join(work, 'setup.log');
   process.stdout.write(`working in ${work}\n`);
   installTools(log);
-  const { child, url } = await startRegistry(work, path.join(work, 'registry.log'));
+  const registryLog = path.join(work, 'registry.log');
+  const { child, url } = await startRegistry(work, registryLog);
   const results = [];
   try {
-    const packed = publishAll(work, url, log);
-    process.stdout.write(`published ${packed.filename} (${packed.size} bytes) to ${url}\n`);
+    for (const { file, size } of publishAll(work, url, log)) {
+      process.stdout.write(`published ${file} (${size} bytes) to ${url}\n`);
+    }
     for (const row of rows) {
       const started = Date.now();
       process.stdout.write(`${row.label} ... `);
       const result = { ...row, result: 'ok' };
       try {
-        await checkRow(row, work, url);
+        await checkRow(row, work, url, registryLog, result);
       } catch (error) {
         result.result = 'FAILED';
         result.error = error;

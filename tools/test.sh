@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Every test, from nothing: the unit tests in the release build, with the Linux tier and
 # with the POSIX tier alone, and again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# a short fixed run of each fuzz target, the add-ons that the package ships (built
-# meanwhile), the Windows unit tests under Wine, the end-to-end tests that drive the real
-# launcher, run the packed add-ons on Debian 11 (arm64 under emulation), the Windows one
-# under Wine and the musl ones on Debian's musl, and those of the add-on with the POSIX tier
-# alone once more. Ends with the time that each part took.
+# a short fixed run of each fuzz target, the add-ons that the packages ship (built
+# meanwhile) and the packages, the Windows unit tests under Wine, the end-to-end tests that
+# drive the real launcher, run the packed add-ons on Debian 11 (arm64 under emulation), the
+# Windows one under Wine and the musl ones on Debian's musl, and those of the add-on with the
+# POSIX tier alone once more. Ends with the time that each part took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -70,6 +70,11 @@ wait "$prebuilds_job" || prebuilds_status=$?
 if [[ $prebuilds_status -ne 0 ]]; then cat "$prebuilds_log"; else tail -n 2 "$prebuilds_log"; fi
 rm -f "$prebuilds_log"
 [[ $prebuilds_status -eq 0 ]]
+
+part "packages (npm run pack:all)"
+# The main package and one per platform, into dist/, from which the end-to-end tests take
+# the shipped add-ons.
+node tools/pack-all.js --no-build >/dev/null
 
 part "Wine set-up (made meanwhile)"
 wine_status=0

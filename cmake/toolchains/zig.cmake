@@ -37,15 +37,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # zlib is compiled from its sources with the rest: neither target has an archive of it here.
 set(KODRA_ZLIB_SOURCE_DIR "${KODRA_CROSS_TOOLS}/zlib")
 
+# CMake reads a toolchain file more than once: the flags are set, not appended.
 if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   # A call of something newer than the oldest macOS the add-on is for would fail only there,
   # when it loads or when the call is made: refuse it here.
   foreach(lang C CXX)
-    string(APPEND CMAKE_${lang}_FLAGS_INIT " -Werror=unguarded-availability -Werror=unguarded-availability-new")
+    set(CMAKE_${lang}_FLAGS_INIT "-Werror=unguarded-availability -Werror=unguarded-availability-new")
   endforeach()
 endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   # What is shipped carries no symbol table beyond the dynamic one (zig's C++ runtime comes
   # with debugging information).
-  string(APPEND CMAKE_MODULE_LINKER_FLAGS_INIT " -s")
+  set(CMAKE_MODULE_LINKER_FLAGS_INIT "-s")
 endif()

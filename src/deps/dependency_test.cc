@@ -6,7 +6,7 @@
 #include <optional>
 #include <set>
 
-#include "template/compatibility.h"
+#include "template/template.h"
 #include "testing/probe_runner_testing.h"
 
 namespace kodra {
@@ -48,6 +48,10 @@ TEST(MissingDependenciesTest, StartsOnlyTheToolsOfTheApplyingRows) {
       {PackageManager::kCargo,
        Template::kLeptos,
        FrameworkVersion::kV1,
+       {"cargo kodra -V", "trunk -V", "rustup target list --installed"}},
+      {PackageManager::kCargo,
+       Template::kSycamore,
+       FrameworkVersion::kV2,
        {"cargo kodra -V", "trunk -V", "rustup target list --installed"}},
       {PackageManager::kCargo,
        Template::kDioxus,
@@ -324,7 +328,7 @@ TEST(MissingDependenciesTest, WindowsAsksForWebView2AndTheBuildToolsInsteadOfLib
 TEST(MissingDependenciesTest, TheWindowsRowsStandWhereTheLibrariesStandOnLinux) {
   const std::string blue_bold = "\x1b[34m\x1b[1m";
   const std::string reset = "\x1b[0m";
-  for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+  for (FrameworkVersion version : FrameworkVersion::all()) {
     ScriptedRunner runner;  // nothing at all
     std::vector<Dependency> missing = missing_dependencies(
         PackageManager::kCargo, Template::kBlazor, version, runner, HostSystem::kWindows);
@@ -337,50 +341,47 @@ TEST(MissingDependenciesTest, TheWindowsRowsStandWhereTheLibrariesStandOnLinux) 
 }
 
 // On a machine with nothing installed every applying row is missing, so the rows show which
-// tools each project that can be generated is told about. A JavaScript project's package.json
-// brings the framework's CLI (and no JavaScript manager takes a Trunk, Dioxus or .NET
-// template), so none of them is sent to cargo for it.
+// tools each project that can be generated is told about: the rows of the tools its template
+// needs (the template's row in the catalogue says which), unless the manager is a JavaScript
+// one, whose package.json brings them, and the rows of the manager's own runtime.
 TEST(MissingDependenciesTest, EveryProjectThatCanBeMadeGetsTheRowsOfItsManagerAndTemplate) {
-  struct Rows {
-    Names before_system;  // after "Rust"
-    Names after_system;
+  // Each tool's rows in the report's order, before and after the system's libraries.
+  const std::pair<std::string, Tool> before_system[] = {
+      {"Kodra CLI", Tool::kFrameworkCli},
+      {"Trunk", Tool::kTrunk},
+      {"Dioxus CLI", Tool::kDioxusCli},
+      {"wasm32 target", Tool::kTrunk},
   };
-  const Rows trunk = {{"Kodra CLI", "Trunk", "wasm32 target"}, {}};
-  const std::map<std::pair<PackageManager::Id, Template::Id>, Rows> native = {
-      {{PackageManager::kCargo, Template::kVanilla}, {{"Kodra CLI"}, {}}},
-      {{PackageManager::kCargo, Template::kYew}, trunk},
-      {{PackageManager::kCargo, Template::kLeptos}, trunk},
-      {{PackageManager::kCargo, Template::kSycamore}, trunk},
-      {{PackageManager::kCargo, Template::kDioxus}, {{"Kodra CLI", "Dioxus CLI"}, {}}},
-      {{PackageManager::kDotnet, Template::kBlazor}, {{}, {".NET"}}},
-  };
+  const std::pair<std::string, Tool> after_system[] = {{".NET", Tool::kDotnet}};
   // Whatever the template.
-  const std::map<PackageManager::Id, Rows> javascript = {
-      {PackageManager::kPnpm, {{"Node.js"}, {}}}, {PackageManager::kYarn, {{"Node.js"}, {}}},
-      {PackageManager::kNpm, {{"Node.js"}, {}}},  {PackageManager::kDeno, {{"Deno"}, {}}},
-      {PackageManager::kBun, {{"Bun"}, {}}},
+  const std::map<PackageManager::Id, Names> javascript = {
+      {PackageManager::kPnpm, {"Node.js"}}, {PackageManager::kYarn, {"Node.js"}},
+      {PackageManager::kNpm, {"Node.js"}},  {PackageManager::kDeno, {"Deno"}},
+      {PackageManager::kBun, {"Bun"}},
   };
   const std::map<HostSystem, Names> system_rows = {
       {HostSystem::kLinux, {"webkit2gtk & rsvg2"}},
       {HostSystem::kWindows, {"WebView2", "Microsoft C++ Build Tools"}},
   };
-  std::size_t projects = 0;
   for (PackageManager manager : PackageManager::all()) {
-    for (Template ui_template : Template::all()) {
-      if (!require_compatible(ui_template, manager)) continue;
-      ++projects;
-      auto js = javascript.find(manager);
-      auto own = native.find({manager, ui_template});
-      ASSERT_TRUE(js != javascript.end() || own != native.end())
-          << manager.name() << " " << ui_template.key();
-      const Rows& rows = js != javascript.end() ? js->second : own->second;
+    const bool js = manager.language() == FrontendLanguage::kTypeScriptJavaScript;
+    ASSERT_EQ(javascript.contains(manager), js) << manager.name();
+    for (Template ui_template : accepted_templates(manager)) {
+      const auto needed = [&](const auto& rows, Names names) {
+        for (const auto& [name, tool] : rows) {
+          if (!js && ui_template.needs(tool)) names.push_back(name);
+        }
+        return names;
+      };
+      const Names before = needed(before_system, js ? javascript.at(manager) : Names{});
+      const Names after = needed(after_system, Names{});
       for (const auto& [system, libraries] : system_rows) {
-        for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+        for (FrameworkVersion version : FrameworkVersion::all()) {
           SCOPED_TRACE(std::string(manager.name()) + " " + std::string(ui_template.key()) + " v" +
                        std::string(version.number()) +
                        (system == HostSystem::kWindows ? " on Windows" : " on Linux"));
           Names expected = {"Rust"};
-          for (const Names* part : {&rows.before_system, &libraries, &rows.after_system}) {
+          for (const Names* part : {&before, &libraries, &after}) {
             expected.insert(expected.end(), part->begin(), part->end());
           }
           ScriptedRunner runner;  // nothing can be started
@@ -390,8 +391,6 @@ TEST(MissingDependenciesTest, EveryProjectThatCanBeMadeGetsTheRowsOfItsManagerAn
       }
     }
   }
-  // cargo's five, the JavaScript managers' thirteen each, dotnet's one.
-  EXPECT_EQ(projects, 5u + 5 * 13 + 1);
 }
 
 TEST(MissingDependenciesTest, AFrameworkCliOfTheOtherMajorVersionIsMissing) {

@@ -1,11 +1,13 @@
 #include "lib/name_rules.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/unicode_tables.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
 #include "lib/windows_names.h"
+#include "render/render.h"
 
 namespace kodra {
 
@@ -84,6 +86,23 @@ Status writable_project_name(std::string_view what, std::string_view value, Host
   std::replace(as_path.begin(), as_path.end(), '\\', '/');
   if (Status writable = writable_text(what, as_path); !writable) return writable;
   return windows::holdable_path(what, value);
+}
+
+Status writable_derived_names(std::string_view what, const Project& project, HostSystem system,
+                              const EmbeddedAssets& store) {
+  if (system != HostSystem::kWindows) return {};
+  Result<std::vector<DerivedName>> names = derived_names(project, store);
+  if (!names) return fail(std::move(names.error()));
+  for (const DerivedName& derived : *names) {
+    // Shown as a Windows user reads a path in the project.
+    std::string shown = derived.directory;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    if (!shown.empty()) shown += '\\';
+    shown += derived.name;
+    Status held = windows::holdable_derived_name(what, project.project_name, derived.name, shown);
+    if (!held) return held;
+  }
+  return {};
 }
 
 std::string default_identifier(std::string_view package_name) {

@@ -1,7 +1,8 @@
 // The rules for the names a project is given: whether a text is an acceptable package name,
 // the package name suggested for a project name, and the default application identifier.
 // Pure functions over UTF-8 text; malformed bytes count as characters that are neither
-// letters nor digits and pass through the derivation unchanged.
+// letters nor digits and pass through the derivation unchanged. Only the rule for the file
+// names that rendering derives reads the templates, from the embedded store.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,8 @@
 
 #include "base/error.h"
 #include "base/host_system.h"
+#include "render/embedded_assets.h"
+#include "template/project.h"
 
 namespace kodra {
 
@@ -41,5 +44,14 @@ Status writable_text(std::string_view what, std::string_view value);
 // refuse; what Windows cannot hold in a path is refused there (lib/windows_names.h).
 Status writable_project_name(std::string_view what, std::string_view value,
                              HostSystem system = host_system());
+
+// The same for the names of the files that the render derives from the project's answers
+// (the .NET project file is named after the project): success when the system can hold
+// them all; on Windows otherwise the error for the first it cannot hold, which names that
+// file and the project name as `what`. Fails as the render would where a name does not
+// render. Looks at nothing on Linux, which holds every name that reaches it.
+Status writable_derived_names(std::string_view what, const Project& project,
+                              HostSystem system = host_system(),
+                              const EmbeddedAssets& store = EmbeddedAssets::templates());
 
 }  // namespace kodra

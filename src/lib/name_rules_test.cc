@@ -7,6 +7,7 @@
 
 #include "lib/windows_names.h"
 #include "testing/error_testing.h"
+#include "testing/render_testing.h"
 
 namespace kodra {
 namespace {
@@ -156,6 +157,48 @@ TEST(NameRulesTest, AProjectNameFollowsTheRulesOfItsSystem) {
     EXPECT_EQ(testing::error_of(writable_project_name("Name", c.value, HostSystem::kWindows)),
               c.on_windows)
         << c.value;
+  }
+}
+
+// The files that a template names after the project: Windows refuses, before anything is
+// written, a name it cannot hold, though the project name itself passes; Linux holds them all.
+TEST(NameRulesTest, DerivedFileNamesFollowTheRulesOfTheirSystem) {
+  struct Case {
+    std::string dir, name;
+    Template t;
+    PackageManager manager;
+    std::string on_windows;  // the file's name and why, or "success"
+  };
+  const std::string device =
+      "a name that Windows keeps for a device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, "
+      "CONIN$, CONOUT$, with or without an extension)";
+  const Case cases[] = {
+      {"/w", "my-app", Template::kBlazor, PackageManager::kDotnet, "success"},
+      {"/w", "co-n", Template::kBlazor, PackageManager::kDotnet,
+       "Name \"co-n\" would make the file \"src\\CoN.csproj\", " + device},
+      // Only the template that names a file after the project makes one.
+      {"/w", "co-n", Template::kVanilla, PackageManager::kNpm, "success"},
+      {"/w", "com-0", Template::kBlazor, PackageManager::kDotnet,
+       "Name \"com-0\" would make the file \"src\\Com0.csproj\", " + device},
+      {"/w", "conout-$", Template::kBlazor, PackageManager::kDotnet,
+       "Name \"conout-$\" would make the file \"src\\Conout$.csproj\", " + device},
+      // A separator at the end is dropped.
+      {"/w", "nul-", Template::kBlazor, PackageManager::kDotnet,
+       "Name \"nul-\" would make the file \"src\\Nul.csproj\", " + device},
+      // The file is named after the directory the project lands in.
+      {"/w/a-ux", ".", Template::kBlazor, PackageManager::kDotnet,
+       "Name \".\" would make the file \"src\\AUx.csproj\", " + device},
+      {"/w/co-n", "../my-app", Template::kBlazor, PackageManager::kDotnet, "success"},
+  };
+  for (const Case& c : cases) {
+    const Project project =
+        testing::make_project(c.t, c.manager, FrameworkVersion::kV2, c.dir, c.name);
+    EXPECT_EQ(testing::error_of(writable_derived_names("Name", project, HostSystem::kLinux)),
+              "success")
+        << c.name;
+    EXPECT_EQ(testing::error_of(writable_derived_names("Name", project, HostSystem::kWindows)),
+              c.on_windows)
+        << c.name;
   }
 }
 

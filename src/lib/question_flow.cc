@@ -92,6 +92,13 @@ Result<ExaminedTarget> existing_target(const std::string& target_dir,
 }
 
 // The language family, then its package manager.
+// Moves `wanted`, where the list holds it, to the front; the others keep their order.
+template <typename T>
+void move_to_front(std::vector<T>& list, T wanted) {
+  auto found = std::find(list.begin(), list.end(), wanted);
+  if (found != list.end()) std::rotate(list.begin(), found, found + 1);
+}
+
 Result<PackageManager> package_manager(const CommandLineOptions& options,
                                        const FlowContext& context) {
   if (options.manager) return *options.manager;
@@ -109,11 +116,7 @@ Result<PackageManager> package_manager(const CommandLineOptions& options,
                                      [&](PackageManager m) { return m.language() == family; });
     if (has_candidate) families.push_back(family);
   }
-  if (context.detected) {
-    std::stable_partition(families.begin(), families.end(), [&](FrontendLanguage family) {
-      return family == context.detected->language();
-    });
-  }
+  if (context.detected) move_to_front(families, context.detected->language());
 
   FrontendLanguage family = families.front();
   if (families.size() > 1 && !options.yes) {
@@ -126,10 +129,7 @@ Result<PackageManager> package_manager(const CommandLineOptions& options,
   }
 
   std::vector<PackageManager> managers = family.managers();
-  if (context.detected) {
-    std::stable_partition(managers.begin(), managers.end(),
-                          [&](PackageManager m) { return m == *context.detected; });
-  }
+  if (context.detected) move_to_front(managers, *context.detected);
   if (managers.size() == 1 || options.yes) return managers.front();
   std::vector<std::string> names;
   for (PackageManager m : managers) names.emplace_back(m.name());
@@ -202,6 +202,11 @@ Result<SettledProject> settle_project(const CommandLineOptions& options,
   // 7. Whether the manager can generate the template at all.
   Status compatible = require_compatible(project.ui_template, project.manager);
   if (!compatible) return fail(std::move(compatible.error()));
+
+  // 8. Whether the system can hold the names of the files that the template names after the
+  // project, which only the template's choice settles.
+  Status holdable = writable_derived_names(kProjectName, project);
+  if (!holdable) return fail(std::move(holdable.error()));
   return SettledProject{std::move(project), std::move(*target)};
 }
 

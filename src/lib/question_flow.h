@@ -32,7 +32,9 @@ struct SettledProject {
 };
 
 // The settled project, or why the run ends: an error (the incompatible template and manager
-// among them), the refused overwrite (kRefused) or Ctrl-C at a question (kInterrupted).
+// among them, and on Windows a file that the template would name after the project that
+// Windows cannot hold), the refused overwrite (kRefused) or Ctrl-C at a question
+// (kInterrupted). Nothing is written either way.
 Result<SettledProject> settle_project(const CommandLineOptions& options,
                                       const FlowContext& context);
 

@@ -50,15 +50,17 @@ struct Target {
   PackageManager manager;
 };
 
-// Every template under each of the managers cargo, pnpm and dotnet that serves it, and under
-// both framework versions.
-std::vector<std::pair<Target, const char*>> targets() {
-  std::vector<std::pair<Target, const char*>> out;
+// Every template under the first manager of each language family that serves it (cargo,
+// pnpm, dotnet), and under every framework version.
+std::vector<std::pair<Target, std::string_view>> targets() {
+  std::vector<std::pair<Target, std::string_view>> out;
   for (Template t : Template::all()) {
-    for (PackageManager m :
-         {PackageManager::kCargo, PackageManager::kPnpm, PackageManager::kDotnet}) {
+    for (FrontendLanguage family : FrontendLanguage::question_order()) {
+      const PackageManager m = family.managers().front();
       if (!require_compatible(t, m)) continue;
-      for (const char* version : {"1", "2"}) out.push_back({{t, m}, version});
+      for (FrameworkVersion version : FrameworkVersion::all()) {
+        out.push_back({{t, m}, version.number()});
+      }
     }
   }
   return out;
@@ -97,7 +99,7 @@ struct NameRun {
   Status rendered;
 };
 
-std::unique_ptr<NameRun> run_name(const Target& target, const char* version,
+std::unique_ptr<NameRun> run_name(const Target& target, std::string_view version,
                                   const std::vector<std::string>& name_args) {
   auto out = std::make_unique<NameRun>();
   std::vector<std::string> args = {"-y",
@@ -106,7 +108,7 @@ std::unique_ptr<NameRun> run_name(const Target& target, const char* version,
                                    "-t",
                                    std::string(target.t.key()),
                                    "--kodra-version",
-                                   version};
+                                   std::string(version)};
   args.insert(args.end(), name_args.begin(), name_args.end());
   auto parsed = parse_options(args, "x");
   if (!parsed) {
@@ -176,7 +178,7 @@ TEST_P(RenderedNamesTest, RefusedOrWrittenIntoFilesThatParse) {
   const std::size_t command_words = cargo_files.size();
   for (const auto& [target, version] : targets()) {
     SCOPED_TRACE(std::string(target.t.key()) + " with " + std::string(target.manager.name()) +
-                 " under v" + version);
+                 " under v" + std::string(version));
     runs.push_back(run_name(target, version, c.args));
     const NameRun& r = *runs.back();
     if (c.refused) {

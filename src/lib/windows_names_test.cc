@@ -10,10 +10,12 @@
 namespace kodra::windows {
 namespace {
 
+const std::string kDeviceClause =
+    "a name that Windows keeps for a device (CON, PRN, AUX, NUL, COM0 to COM9, LPT0 to LPT9, "
+    "CONIN$, CONOUT$, with or without an extension)";
+
 std::string device(std::string_view quoted) {
-  return "Name should not use \"" + std::string(quoted) +
-         "\", a name that Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to "
-         "LPT9, with or without an extension)";
+  return "Name should not use \"" + std::string(quoted) + "\", " + kDeviceClause;
 }
 
 std::string character(std::string_view named) {
@@ -46,9 +48,12 @@ TEST(WindowsNamesTest, NamesWindowsHolds) {
       "xcon",
       "aux2",
       "COM",
-      "COM0",
       "COM10",
-      "LPT0",
+      "LPT00",
+      "CONIN",
+      "conin$x",
+      "CONOUT$$",
+      "$conin$",
       "COM\xC2\xB4",  // an acute accent after COM is no superscript digit
       "com1x",
       "a.b.c",
@@ -75,6 +80,12 @@ TEST(WindowsNamesTest, NamesWindowsCannotHold) {
       {"COM1", device("COM1")},
       {"com9.log", device("com9.log")},
       {"lpt5", device("lpt5")},
+      {"COM0", device("COM0")},
+      {"lpt0.txt", device("lpt0.txt")},
+      {"CONIN$", device("CONIN$")},
+      {"conout$", device("conout$")},
+      {"ConOut$.log", device("ConOut$.log")},
+      {"x\\conin$ ", device("conin$ ")},
       {"COM\xC2\xB9", device("COM\xC2\xB9")},
       {"lpt\xC2\xB2", device("lpt\xC2\xB2")},
       {"Lpt\xC2\xB3.x", device("Lpt\xC2\xB3.x")},
@@ -113,6 +124,36 @@ TEST(WindowsNamesTest, NamesWindowsCannotHold) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(testing::error_of(holdable_path("Name", c.path)), c.message) << c.path;
+  }
+}
+
+// A derived file name breaks the same rule as a component of the path, and the message names
+// the file as it would be made.
+TEST(WindowsNamesTest, DerivedNamesFollowTheSameRule) {
+  struct Case {
+    std::string name;
+    std::string clause;  // "" when Windows holds the name
+  };
+  const Case cases[] = {
+      {"MyApp.csproj", ""},
+      {"Console.csproj", ""},
+      {"CoN.csproj", kDeviceClause},
+      {"Com0.csproj", kDeviceClause},
+      {"Conin$.csproj", kDeviceClause},
+      {"Nul .csproj", kDeviceClause},
+      {"App.", "a name that ends in a dot, which Windows drops"},
+      {"App ", "a name that ends in a space, which Windows drops"},
+      {"A*b.csproj", "a name with an asterisk (*), which Windows keeps out of names"},
+      {"A:b.csproj",
+       "a name with a colon (:), which Windows reads as a drive or an alternate data stream"},
+  };
+  for (const Case& c : cases) {
+    const std::string expected =
+        c.clause.empty() ? "success"
+                         : "Name \"co-n\" would make the file \"src\\" + c.name + "\", " + c.clause;
+    EXPECT_EQ(testing::error_of(holdable_derived_name("Name", "co-n", c.name, "src\\" + c.name)),
+              expected)
+        << c.name;
   }
 }
 

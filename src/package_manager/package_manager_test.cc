@@ -2,62 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "template/template.h"
+#include <set>
 
 namespace kodra {
 namespace {
 
-std::string keys(const std::vector<Template>& templates) {
-  std::string out;
-  for (Template t : templates) {
-    if (!out.empty()) out += ',';
-    out += t.key();
+// The names and commands themselves are printed texts, pinned where they are printed: the
+// parse error below, the language labels, the help (options_test.cc) and the closing lines
+// (next_steps_test.cc). Here the rows are checked against each other.
+TEST(PackageManagerTest, EveryNameParsesBackAndEveryFamilyHasAManager) {
+  for (FrontendLanguage family : FrontendLanguage::question_order()) {
+    EXPECT_FALSE(family.managers().empty()) << family.label();
   }
-  return out;
-}
-
-TEST(PackageManagerTest, Table) {
-  struct Row {
-    std::string_view name;
-    std::string_view run;
-    std::optional<std::string_view> install;
-    FrontendLanguage::Id language;
-    std::string offered;
-    std::string accepted;
-    bool node;
-  };
-  const std::string js_offered = "vanilla,vue,svelte,react,solid,angular,preact";
-  const std::string js_accepted =
-      "vanilla,vanilla-ts,vue,vue-ts,svelte,svelte-ts,react,react-ts,solid,solid-ts,angular,"
-      "preact,preact-ts";
-  const std::string cargo = "vanilla,yew,leptos,sycamore,dioxus";
-  const Row rows[] = {
-      {"cargo", "cargo", std::nullopt, FrontendLanguage::kRust, cargo, cargo, false},
-      {"pnpm", "pnpm", "pnpm install", FrontendLanguage::kTypeScriptJavaScript, js_offered,
-       js_accepted, true},
-      {"yarn", "yarn", "yarn", FrontendLanguage::kTypeScriptJavaScript, js_offered, js_accepted,
-       true},
-      {"npm", "npm run", "npm install", FrontendLanguage::kTypeScriptJavaScript, js_offered,
-       js_accepted, true},
-      {"deno", "deno task", "deno install", FrontendLanguage::kTypeScriptJavaScript, js_offered,
-       js_accepted, false},
-      {"bun", "bun run", "bun install", FrontendLanguage::kTypeScriptJavaScript, js_offered,
-       js_accepted, false},
-      {"dotnet", "cargo", std::nullopt, FrontendLanguage::kDotNet, "blazor", "blazor", false},
-  };
-  ASSERT_EQ(PackageManager::all().size(), std::size(rows));
-  for (std::size_t i = 0; i < std::size(rows); ++i) {
-    const Row& row = rows[i];
-    PackageManager manager = PackageManager::all()[i];
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(manager.name(), row.name);
-    EXPECT_EQ(manager.run_command(), row.run);
-    EXPECT_EQ(manager.install_command(), row.install);
-    EXPECT_EQ(manager.language(), row.language);
-    EXPECT_EQ(keys(offered_templates(manager)), row.offered);
-    EXPECT_EQ(keys(accepted_templates(manager)), row.accepted);
-    EXPECT_EQ(manager.is_node(), row.node);
-    auto parsed = PackageManager::parse(row.name);
+  std::set<std::string_view> names;
+  for (PackageManager manager : PackageManager::all()) {
+    SCOPED_TRACE(manager.name());
+    EXPECT_TRUE(names.insert(manager.name()).second) << "a second manager has this name";
+    auto parsed = PackageManager::parse(manager.name());
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(*parsed, manager);
   }

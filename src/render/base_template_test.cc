@@ -151,7 +151,7 @@ TEST(VanillaTemplate, WritesExactlyItsTreeForEachManagerAndVersion) {
       {PackageManager::kNpm, &with_package},
   };
   for (const auto& c : cases) {
-    for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       testing::expect_tree(Template::kVanilla, c.manager, version, *c.paths);
     }
   }

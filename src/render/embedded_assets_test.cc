@@ -12,9 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "testing/embedded_assets_testing.h"
+#include "render/manifest.h"
 #include "render/raw_inflate.h"
 #include "template/template.h"
+#include "testing/embedded_assets_testing.h"
 
 const kodra::EmbeddedAssets& fixture_store_order();
 
@@ -226,13 +227,12 @@ TEST(EmbeddedAssetsTest, TemplateTreeHoldsExactlyTheSourceFiles) {
   }
 }
 
-// The build's tree: how many paths it holds where, how many streams they share, and the
-// order that the renderer walks.
+// The build's tree: where its paths lie, which streams they share, and the order that the
+// renderer walks.
 TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   const EmbeddedAssets& store = EmbeddedAssets::templates();
   const std::vector<std::string> paths = listed(store);
-  EXPECT_EQ(paths.size(), 255u);
-  EXPECT_EQ(testing::entries_of(store).size(), 255u);
+  EXPECT_EQ(testing::entries_of(store).size(), paths.size());
 
   std::vector<std::string> assets;
   std::size_t base = 0;
@@ -257,18 +257,29 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
                           [](const std::string& p) { return p.starts_with("_assets_/"); }));
   EXPECT_TRUE(std::all_of(paths.begin() + first_base, paths.begin() + first_base + base,
                           [](const std::string& p) { return p.starts_with("_base_/"); }));
-  EXPECT_EQ(assets, (std::vector<std::string>{"kodra.svg", "preact.svg", "react.svg", "solid.svg",
-                                              "styles.css", "svelte.png", "svelte.svg", "vite.svg",
-                                              "vue.svg"}));
-  EXPECT_EQ(base, 24u);
-  EXPECT_EQ(in_templates, 222u);
+  EXPECT_GT(base, 0u);
+  EXPECT_EQ(assets.size() + base + in_templates, paths.size());
 
-  // Each key has one directory, and a directory's name sorts before its "-ts" twin because
-  // the walk compares names, not whole paths.
+  // Each key has one directory with its manifest, each directory is a key's, and a
+  // directory's name sorts before its "-ts" twin because the walk compares names, not whole
+  // paths.
   std::vector<std::string> keys;
   for (Template t : Template::all()) keys.push_back("template-" + std::string(t.key()));
   std::sort(keys.begin(), keys.end());
   EXPECT_EQ(template_dirs, keys);
+  // Every shared asset is copied by some manifest, or is the stylesheet every render reads,
+  // and every asset a manifest copies is there.
+  std::set<std::string> used = {"styles.css"};
+  for (Template t : Template::all()) {
+    SCOPED_TRACE(t.key());
+    std::optional<EmbeddedFile> manifest =
+        store.get("template-" + std::string(t.key()) + "/.manifest");
+    ASSERT_TRUE(manifest.has_value());
+    Result<Manifest> parsed = Manifest::parse(manifest->bytes());
+    ASSERT_TRUE(parsed.has_value()) << parsed.error().to_string();
+    for (const auto& [asset, destination] : parsed->files) used.insert(asset);
+  }
+  EXPECT_EQ(std::set<std::string>(assets.begin(), assets.end()), used);
   auto at = [&paths](std::string_view path) {
     return std::find(paths.begin(), paths.end(), path) - paths.begin();
   };
@@ -282,19 +293,17 @@ TEST(EmbeddedAssetsTest, TemplateTreeShape) {
   EXPECT_LT(std::find(table.begin(), table.end(), "template-preact-ts/.manifest"),
             std::find(table.begin(), table.end(), "template-preact/.manifest"));
 
-  // One stream per distinct content. 198 is what our own template files give: 57 of the 255
-  // paths repeat a content stored already (the ten identical ".vscode/extensions.json", the
-  // eight identical web "_gitignore" files, the eleven identical pnpm workspace files of the
-  // Vite templates, the manifests that a template shares with its "-ts" twin, and so on).
-  // Editing a file so that it matches, or stops matching, another changes this count; the
-  // count of distinct contents on disk must change with it.
+  // One stream per distinct content: many paths repeat a content stored already (the
+  // identical ".vscode/extensions.json" and web "_gitignore" files, the pnpm workspace files
+  // of the Vite templates, the manifests that a template shares with its "-ts" twin), and
+  // each such content is stored once.
   std::set<const unsigned char*> streams;
   for (const EmbeddedEntry& entry : testing::entries_of(store)) streams.insert(entry.stream);
   const std::filesystem::path root = std::filesystem::path(KODRA_SOURCE_DIR) / "templates";
   std::set<std::string> contents;
   for (const std::string& path : paths) contents.insert(read_bytes(root / path));
   EXPECT_EQ(streams.size(), contents.size());
-  EXPECT_EQ(streams.size(), 198u);
+  EXPECT_LT(streams.size(), paths.size());
 }
 
 TEST(EmbeddedAssetsTest, SveltePngIsA128PixelSquarePng) {

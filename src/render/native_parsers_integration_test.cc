@@ -21,8 +21,6 @@ namespace {
 
 using testing::JsonValue;
 
-constexpr FrameworkVersion kVersions[] = {FrameworkVersion::kV1, FrameworkVersion::kV2};
-
 // The templates that no JavaScript manager generates, each with the manager that does.
 std::vector<std::pair<Template, PackageManager>> native_templates() {
   std::vector<std::pair<Template, PackageManager>> natives;
@@ -84,7 +82,7 @@ TEST(NativeTemplates, RenderedRustSourcesParse) {
   std::vector<std::string> argv = {"rustfmt", "--edition", "2021", "--emit", "stdout"};
   for (const auto& [t, manager] : native_templates()) {
     if (manager == PackageManager::kDotnet) continue;
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(testing::trace(t, version));
       projects.push_back(std::make_unique<testing::RenderedOnDisk>(t, manager, version));
       const testing::RenderedOnDisk& rendered = *projects.back();
@@ -103,7 +101,7 @@ TEST(NativeTemplates, RenderedDataFilesParse) {
   std::vector<std::unique_ptr<testing::RenderedOnDisk>> projects;
   std::vector<std::string> argv = testing::python_parser("parse_data_files.py");
   for (const auto& [t, manager] : native_templates()) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(testing::trace(t, version));
       projects.push_back(std::make_unique<testing::RenderedOnDisk>(t, manager, version));
       const testing::RenderedOnDisk& rendered = *projects.back();

@@ -26,8 +26,6 @@ namespace {
 using testing::JsonValue;
 using testing::ProjectFiles;
 
-constexpr FrameworkVersion kVersions[] = {FrameworkVersion::kV1, FrameworkVersion::kV2};
-
 struct NativeTemplate {
   Template t;
   PackageManager manager;
@@ -68,7 +66,7 @@ const std::vector<NativeTemplate>& native_templates() {
 
 TEST(NativeTemplates, WriteExactlyTheirTreesUnderEitherVersion) {
   for (const NativeTemplate& native : native_templates()) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       testing::expect_tree(native.t, native.manager, version, native.paths);
     }
   }
@@ -92,7 +90,7 @@ TEST(NativeTemplates, ConfigurationCarriesTheManifestValues) {
        "dotnet publish -c release src/KodraApp.csproj -o dist", "../dist/wwwroot"},
   };
   for (const auto& c : cases) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(testing::trace(c.t, version));
       Result<ProjectFiles> files = testing::render_project(c.t, c.manager, version);
       ASSERT_TRUE(files.has_value()) << files.error().to_string();
@@ -114,7 +112,7 @@ TEST(NativeTemplates, ConfigurationCarriesTheManifestValues) {
 }
 
 TEST(NativeTemplates, BlazorProjectFileTakesThePascalCaseProjectName) {
-  for (FrameworkVersion version : kVersions) {
+  for (FrameworkVersion version : FrameworkVersion::all()) {
     SCOPED_TRACE(testing::trace(Template::kBlazor, version));
     Result<ProjectFiles> files =
         testing::render_project(Template::kBlazor, PackageManager::kDotnet, version, "my-cool_app");
@@ -205,7 +203,7 @@ TEST(NativeTemplates, FrontendsCallTheNamespaceMemberOfTheirVersion) {
   constexpr const char* kV1Guide = "https://kodra.app/v1/docs/commands/";
   constexpr const char* kV2Guide = "https://kodra.app/docs/commands/";
   for (const auto& c : cases) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(testing::trace(c.t, version));
       Result<ProjectFiles> files = testing::render_project(c.t, c.manager, version);
       ASSERT_TRUE(files.has_value()) << files.error().to_string();
@@ -233,7 +231,7 @@ TEST(NativeTemplates, RenderedFilesKeepTheTextAfterTheirLastTag) {
       if (path.starts_with(prefix) && path.ends_with(".lte")) sources.emplace_back(path);
     }
     EXPECT_GE(sources.size(), 2u) << prefix;
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(testing::trace(native.t, version));
       Result<ProjectFiles> files = testing::render_project(native.t, native.manager, version);
       ASSERT_TRUE(files.has_value()) << files.error().to_string();
@@ -334,7 +332,7 @@ TEST(NativeTemplates, PagesShowTheDemoInTheirFrameworksIdiom) {
        false},
   };
   for (const auto& c : cases) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(testing::trace(c.t, version));
       const std::string page = render_or_fail(c.t, c.manager, version)[c.file];
       for (const std::string& text : c.texts) {
@@ -382,7 +380,7 @@ TEST(NativeTemplates, FixedFilesHoldExactlyTheirTexts) {
       {Template::kLeptos, ".vscode/settings.json", emmet},
   };
   for (const auto& c : cases) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(testing::trace(c.t, version) + " " + c.path);
       EXPECT_EQ(render_or_fail(c.t, PackageManager::kCargo, version)[c.path], c.text);
     }
@@ -411,7 +409,7 @@ TEST(NativeTemplates, StylesheetIsTheLogoHoverRuleThenTheSharedOne) {
        ".logo.blazor:hover {\n  filter: drop-shadow(0 0 2em #5c2d91);\n}\n"},
   };
   for (const auto& c : cases) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(testing::trace(c.t, version));
       const std::string own = stored("template-" + std::string(c.t.key()) + "/" + c.path);
       ASSERT_TRUE(own.starts_with(c.rule)) << own;

@@ -3,6 +3,9 @@
 // (the names by output_name.h's rules, the values from project_variables.h).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/directory.h"
 #include "base/error.h"
 #include "render/embedded_assets.h"
@@ -16,5 +19,21 @@ namespace kodra {
 // was; a failure later leaves what was written.
 Status render_project(const Project& project, const Directory& into,
                       const EmbeddedAssets& store = EmbeddedAssets::templates());
+
+// A file name that rendering makes of the project's answers rather than taking it as stored
+// ("{% project_name_pascal_case %}.csproj" written as "MyApp.csproj"), with the directory it
+// is written in: relative to the target, "/"-separated as stored, empty at the top.
+struct DerivedName {
+  std::string directory;
+  std::string name;
+
+  bool operator==(const DerivedName&) const = default;
+};
+
+// The names that render_project would derive for `project`, in the order it writes them.
+// Writes nothing; fails where render_project fails before its first file, or with the lte
+// error of a name that does not render.
+Result<std::vector<DerivedName>> derived_names(
+    const Project& project, const EmbeddedAssets& store = EmbeddedAssets::templates());
 
 }  // namespace kodra

@@ -77,6 +77,19 @@ void BM_RenderVanillaProject(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderVanillaProject)->Unit(benchmark::kMicrosecond);
 
+// What the Windows name check adds to a Blazor run before anything is written: the
+// manifest, the variables and every file name of the template, rendered once more.
+void BM_DerivedNamesOfBlazorProject(benchmark::State& state) {
+  const Project project = testing::make_project(Template::kBlazor, PackageManager::kDotnet,
+                                                FrameworkVersion::kV2, "/tmp", "my-app");
+  for (auto _ : state) {
+    auto names = derived_names(project);
+    if (!names) state.SkipWithError(names.error().to_string().c_str());
+    benchmark::DoNotOptimize(names);
+  }
+}
+BENCHMARK(BM_DerivedNamesOfBlazorProject)->Unit(benchmark::kMicrosecond);
+
 // The files one vanilla render writes, read back once, to be written again plainly.
 std::vector<std::pair<std::string, std::string>> vanilla_output() {
   const testing::ScratchDir dir;

@@ -300,9 +300,54 @@ TEST(RenderTest, RenderedNameWithSlashGetsNoDirectoryOfItsOwn) {
   EXPECT_EQ(read_file(project.target_dir + "/a/b.txt"), "named by the identifier\n");
 }
 
+// The names rendering derives are the rendered names of the files it writes, and only those
+// that rendering changes: a directory is taken as stored, a filtered-out file makes no
+// name, and a name that does not render fails as the render does, before anything is
+// written.
+TEST(RenderTest, DerivedNamesAreTheNamesRenderingMakes) {
+  struct Case {
+    Template t;
+    PackageManager manager;
+    const EmbeddedAssets* store;
+    std::string error;
+    std::vector<DerivedName> names;
+  } cases[] = {
+      {Template::kVanilla, PackageManager::kNpm, &fixture_store_render(), "success",
+       {{"", "MyCoolApp.txt"}}},
+      {Template::kVanillaTs, PackageManager::kNpm, &fixture_store_render(), "success",
+       {{"", "com.my-cool_app.app.txt"}}},
+      {Template::kYew, PackageManager::kCargo, &fixture_store_render(), "success", {}},
+      {Template::kSolid, PackageManager::kNpm, &fixture_store_render(),
+       "Unrecognized variable: nope", {}},
+      {Template::kVue, PackageManager::kNpm, &fixture_store_render(),
+       "Failed to get manifest bytes", {}},
+      {Template::kBlazor, PackageManager::kDotnet, &EmbeddedAssets::templates(), "success",
+       {{"src", "MyCoolApp.csproj"}}},
+      {Template::kVanilla, PackageManager::kNpm, &EmbeddedAssets::templates(), "success", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t.key());
+    ScratchDir dir;
+    const Project project =
+        make_project(c.t, c.manager, FrameworkVersion::kV2, dir.path(), "my-cool_app");
+    const Result<std::vector<DerivedName>> names = derived_names(project, *c.store);
+    ASSERT_EQ(error_of(names), c.error);
+    EXPECT_FALSE(std::filesystem::exists(project.target_dir));
+    if (!names) continue;
+    EXPECT_EQ(*names, c.names);
+    // Each is what the render writes.
+    ASSERT_EQ(error_of(testing::render_into_target(project, *c.store)), "success");
+    for (const DerivedName& name : *names) {
+      const std::string written =
+          name.directory.empty() ? name.name : name.directory + "/" + name.name;
+      EXPECT_TRUE(list_files(project.target_dir).contains(written)) << written;
+    }
+  }
+}
+
 TEST(RenderTest, BuildsTreeWritesTheSkeletonByteForByte) {
   const std::string source = std::string(KODRA_SOURCE_DIR) + "/templates";
-  for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+  for (FrameworkVersion version : FrameworkVersion::all()) {
     SCOPED_TRACE(version.tag());
     ScratchDir dir;
     Project project = make_project(Template::kVanilla, PackageManager::kNpm, version, dir.path());

@@ -1,8 +1,6 @@
-// The web-frontend templates (vanilla-ts, vue, vue-ts, svelte, svelte-ts, react, react-ts,
-// solid, solid-ts, angular, preact and preact-ts, with vanilla where a table says so),
-// rendered through the build's template tree under both framework versions. vanilla's own
-// tree, configuration and package manifest are checked with the skeleton
-// (base_template_test.cc).
+// The web-frontend templates, those that the JavaScript managers accept, rendered through
+// the build's template tree under every framework version. vanilla's own tree,
+// configuration and package manifest are checked with the skeleton (base_template_test.cc).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,21 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "render/embedded_assets.h"
 #include "package_manager/package_manager.h"
+#include "render/embedded_assets.h"
 #include "template/framework_version.h"
 #include "template/template.h"
 #include "testing/template_tree_testing.h"
 
 namespace kodra::testing {
 namespace {
-
-constexpr FrameworkVersion kVersions[] = {FrameworkVersion::kV1, FrameworkVersion::kV2};
-// Every web template but vanilla, in member order.
-constexpr Template kTemplates[] = {Template::kVanillaTs, Template::kVue,      Template::kVueTs,
-                                   Template::kSvelte,    Template::kSvelteTs, Template::kReact,
-                                   Template::kReactTs,   Template::kSolid,    Template::kSolidTs,
-                                   Template::kAngular,   Template::kPreact,   Template::kPreactTs};
 
 bool typed(Template t) {
   return t == Template::kReactTs || t == Template::kSolidTs || t == Template::kPreactTs;
@@ -133,17 +124,25 @@ TEST(WebTemplates, WriteExactlyTheirFilesAndTheSkeleton) {
       {Template::kPreactTs, typescript(preact, "main", {})},
   };
   for (const auto& [t, paths] : cases) {
-    for (FrameworkVersion version : kVersions) expect_tree(t, PackageManager::kNpm, version, paths);
+    for (FrameworkVersion version : FrameworkVersion::all())
+      expect_tree(t, PackageManager::kNpm, version, paths);
   }
 }
 
+// The package managers' settings of which dependencies' scripts run close every manifest
+// (manager_files_test.cc checks their values).
+std::vector<std::string> with_script_settings(std::vector<std::string> keys) {
+  keys.insert(keys.end(), {"allowScripts", "dependenciesMeta", "trustedDependencies"});
+  return keys;
+}
+
 std::vector<PackageCase> package_cases() {
-  const std::vector<std::string> vite_keys = {"name",    "private",      "version",        "type",
-                                              "scripts", "dependencies", "devDependencies"};
+  const std::vector<std::string> vite_keys = with_script_settings(
+      {"name", "private", "version", "type", "scripts", "dependencies", "devDependencies"});
   // The keys of the Svelte and Solid manifests, which describe a library.
-  const std::vector<std::string> library_keys = {"name",         "version",        "description",
-                                                 "type",         "scripts",        "license",
-                                                 "dependencies", "devDependencies"};
+  const std::vector<std::string> library_keys =
+      with_script_settings({"name", "version", "description", "type", "scripts", "license",
+                            "dependencies", "devDependencies"});
   const Pairs svelte_dev = {{"@sveltejs/adapter-static", "^3.0.6"},
                             {"@sveltejs/kit", "^2.9.0"},
                             {"@sveltejs/vite-plugin-svelte", "^5.0.0"},
@@ -198,7 +197,8 @@ std::vector<PackageCase> package_cases() {
       {Template::kSvelte, library_keys, svelte_scripts("jsconfig.json"), {}, svelte_dev},
       {Template::kSvelteTs, library_keys, svelte_scripts("tsconfig.json"), {}, svelte_dev},
       {Template::kAngular,
-       {"name", "version", "scripts", "private", "dependencies", "devDependencies"},
+       with_script_settings(
+           {"name", "version", "scripts", "private", "dependencies", "devDependencies"}),
        {{"ng", "ng"},
         {"start", "ng serve"},
         {"build", "ng build"},
@@ -243,18 +243,21 @@ std::vector<PackageCase> package_cases() {
        vite_keys,
        vite_scripts,
        preact,
-       {{"@preact/preset-vite", "^2.9.3"}, {"vite", "^6.0.3"}}},
+       {{"@babel/core", "^7.26.0"}, {"@preact/preset-vite", "^2.9.3"}, {"vite", "^6.0.3"}}},
       {Template::kPreactTs,
        vite_keys,
        checked_scripts,
        preact,
-       {{"@preact/preset-vite", "^2.9.3"}, {"typescript", "~5.6.2"}, {"vite", "^6.0.3"}}},
+       {{"@babel/core", "^7.26.0"},
+        {"@preact/preset-vite", "^2.9.3"},
+        {"typescript", "~5.6.2"},
+        {"vite", "^6.0.3"}}},
   };
 }
 
 TEST(WebTemplates, PackageManifestsListKeysScriptsAndRangesInOrder) {
   for (const PackageCase& c : package_cases()) {
-    for (FrameworkVersion version : kVersions) expect_package_manifest(c, version);
+    for (FrameworkVersion version : FrameworkVersion::all()) expect_package_manifest(c, version);
   }
 }
 
@@ -277,7 +280,7 @@ TEST(WebTemplates, ConfigurationCommandsFollowTheManager) {
       {Template::kPreactTs, " dev", "../dist"},
   };
   for (const FrontendCase& c : cases) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       for (const auto& [manager, run] : js_run_commands()) {
         expect_frontend_config(c, manager, run, version);
       }
@@ -291,10 +294,8 @@ TEST(WebTemplates, ConfigurationCommandsFollowTheManager) {
 }
 
 TEST(WebTemplates, WrittenFilesAreCompleteJsonAndCarryNoTemplateSyntax) {
-  std::vector<Template> templates = {Template::kVanilla};
-  templates.insert(templates.end(), std::begin(kTemplates), std::end(kTemplates));
-  for (Template t : templates) {
-    for (FrameworkVersion version : kVersions) {
+  for (Template t : accepted_templates(PackageManager::kNpm)) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       for (const auto& [manager, run] : js_run_commands()) {
         expect_complete_files(t, manager, version);
       }
@@ -323,7 +324,7 @@ TEST(WebTemplates, ViteConfigurationsReadTheDevHostUnderVersionTwoOnly) {
       {Template::kPreactTs, "vite.config.ts", preact, "plugins: [preact()],", true},
   };
   for (const ViteCase& c : cases) {
-    for (FrameworkVersion version : kVersions) expect_vite_config(c, version);
+    for (FrameworkVersion version : FrameworkVersion::all()) expect_vite_config(c, version);
   }
 }
 
@@ -379,7 +380,7 @@ TEST(WebTemplates, StylesheetsHoldTheTemplatesRulesThenTheSharedOne) {
     EXPECT_TRUE(own.starts_with(".logo.vite:hover {\n  filter: drop-shadow(0 0 2em #747bff);\n}\n"))
         << own;
     EXPECT_TRUE(own.ends_with(framework_rule)) << own;
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       EXPECT_EQ(render_or_fail(t, PackageManager::kNpm, version)["src/App.css"], own + shared);
     }
   }
@@ -487,7 +488,7 @@ TEST(WebTemplates, DemoPagesShowTheTextsAndCallGreetThroughTheVersionsModule) {
         "greetingMessage", "selector: \"app-root\"", "greet(", "event.preventDefault();"}},
   };
   for (const MarkupPage& page : pages) {
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(trace(page.t, version));
       ProjectFiles files = render_or_fail(page.t, PackageManager::kNpm, version);
       const std::string markup = files[page.file];
@@ -528,7 +529,7 @@ TEST(WebTemplates, DemoPagesShowTheTextsAndCallGreetThroughTheVersionsModule) {
   for (const ComponentPage& page : kComponentPages) {
     std::string lower = page.framework;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (FrameworkVersion version : kVersions) {
+    for (FrameworkVersion version : FrameworkVersion::all()) {
       SCOPED_TRACE(trace(page.t, version));
       const std::string app = render_or_fail(page.t, PackageManager::kNpm, version)[page.app];
       const std::string cls = page.class_attr;
@@ -784,7 +785,7 @@ TEST(WebTemplates, EditorAndRepositoryFiles) {
 }
 
 TEST(WebTemplates, AngularWorkspaceNamesThePackageWhereTheConfigurationLooks) {
-  for (FrameworkVersion version : kVersions) {
+  for (FrameworkVersion version : FrameworkVersion::all()) {
     SCOPED_TRACE(version.number());
     ProjectFiles files =
         render_or_fail(Template::kAngular, PackageManager::kYarn, version, "my-desk-app");

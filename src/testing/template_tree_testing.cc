@@ -81,13 +81,13 @@ ProjectFiles render_or_fail(Template t, PackageManager manager, FrameworkVersion
   return files ? *files : ProjectFiles{};
 }
 
-const std::vector<std::pair<PackageManager, std::string>>& js_run_commands() {
-  static const std::vector<std::pair<PackageManager, std::string>> kRunCommands = {
-      {PackageManager::kPnpm, "pnpm"},   {PackageManager::kYarn, "yarn"},
-      {PackageManager::kNpm, "npm run"}, {PackageManager::kDeno, "deno task"},
-      {PackageManager::kBun, "bun run"},
-  };
-  return kRunCommands;
+std::vector<std::pair<PackageManager, std::string>> js_run_commands() {
+  std::vector<std::pair<PackageManager, std::string>> commands;
+  for (PackageManager manager :
+       FrontendLanguage(FrontendLanguage::kTypeScriptJavaScript).managers()) {
+    commands.emplace_back(manager, manager.run_command());
+  }
+  return commands;
 }
 
 void expect_complete_files(Template t, PackageManager manager, FrameworkVersion version) {

@@ -45,8 +45,9 @@ std::string trace(Template t, FrameworkVersion version);
 ProjectFiles render_or_fail(Template t, PackageManager manager, FrameworkVersion version,
                             const std::string& name = "kodra-app");
 
-// The JavaScript managers, each with the run command that starts its scripts.
-const std::vector<std::pair<PackageManager, std::string>>& js_run_commands();
+// The JavaScript managers, each with the run command that starts its scripts (the commands'
+// texts are pinned where they are printed, in next_steps_test.cc).
+std::vector<std::pair<PackageManager, std::string>> js_run_commands();
 
 // Renders `t` and checks that every written text file is free of template syntax and that
 // every ".json" file is one complete document.

@@ -132,7 +132,12 @@ int wmain(int argc, wchar_t** argv) {
   }
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (!answered) {
-    for (int i = 1; i < argc; ++i) write_all(out, "[" + narrow(argv[i]) + "]\n");
+    for (int i = 1; i < argc; ++i) {
+      std::string line = "[";
+      line += narrow(argv[i]);
+      line += "]\n";
+      write_all(out, line);
+    }
     return 0;
   }
   const std::size_t line_end = answer.find('\n');
