@@ -12,19 +12,45 @@ const checkout = path.join(__dirname, '..');
 // The checkout as the tests see it. KODRA_TEST_BUILD names another build directory whose
 // add-on the tests run instead of build/'s (tools/test.sh runs the suite once more with the
 // POSIX tier built alone). The launcher loads a checkout's add-on from build/ beside its own
-// folder, so the tests then run a copy of bin/ in a stand-in checkout whose build/ is that
-// directory and whose every other entry is the real one; the launcher knows nothing of it.
+// folder, so the tests then run a copy of bin/ in a stand-in checkout beside that directory
+// (DIR-checkout), whose build/ is that directory and whose every other entry leads to the
+// real one; the launcher knows nothing of it. Every process of a run (the test files and the
+// programs they start) shares it, and it stays for the next run.
 function checkoutUnderTest() {
   const build = process.env.KODRA_TEST_BUILD;
   if (!build) return checkout;
-  const stand = fs.mkdtempSync(path.join(os.tmpdir(), 'kodra-checkout-'));
-  process.on('exit', () => fs.rmSync(stand, { recursive: true, force: true }));
-  for (const entry of fs.readdirSync(checkout)) {
-    if (entry === 'bin' || entry === 'build') continue;
-    fs.symlinkSync(path.join(checkout, entry), path.join(stand, entry));
+  const buildDir = path.resolve(checkout, build);
+  const stand = `${buildDir}-checkout`;
+  if (!fs.existsSync(stand)) {
+    const made = fs.mkdtempSync(`${stand}-`);
+    fs.symlinkSync(buildDir, path.join(made, 'build'));
+    fs.mkdirSync(path.join(made, 'bin'));
+    try {
+      fs.renameSync(made, stand);
+    } catch {
+      fs.rmSync(made, { recursive: true, force: true }); // another process made it meanwhile
+    }
   }
-  fs.cpSync(path.join(checkout, 'bin'), path.join(stand, 'bin'), { recursive: true });
-  fs.symlinkSync(path.resolve(checkout, build), path.join(stand, 'build'));
+  for (const entry of fs.readdirSync(checkout)) {
+    const link = path.join(stand, entry);
+    if (entry === 'bin' || entry === 'build' || fs.existsSync(link)) continue;
+    try {
+      fs.symlinkSync(path.join(checkout, entry), link);
+    } catch (error) {
+      if (error.code !== 'EEXIST') throw error;
+    }
+  }
+  // Copied, not linked: Node.js runs a linked script from the folder the link leads to. Each
+  // file is replaced whole whenever the checkout's differs.
+  for (const name of fs.readdirSync(path.join(checkout, 'bin'))) {
+    const source = path.join(checkout, 'bin', name);
+    const copy = path.join(stand, 'bin', name);
+    const bytes = fs.readFileSync(source);
+    if (fs.existsSync(copy) && fs.readFileSync(copy).equals(bytes)) continue;
+    const part = `${copy}.${process.pid}`;
+    fs.writeFileSync(part, bytes, { mode: fs.statSync(source).mode });
+    fs.renameSync(part, copy);
+  }
   return stand;
 }
 

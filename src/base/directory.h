@@ -148,6 +148,12 @@ Result<std::string> resolve_path(const std::string& path);
 // in the last component's place fails with EEXIST.
 Status create_directories(const std::string& path);
 
+// What the volume that holds `directory` answers when asked whether it tells names apart by
+// case, where the system has that question: macOS's pathconf(_PC_CASE_SENSITIVE), 1 or 0
+// (base/host_system.h reads it). Nothing on the other systems, or when the volume does not
+// answer.
+std::optional<long> volume_case_sensitivity(const std::string& directory);
+
 // The process's current working directory.
 Result<std::string> current_directory();
 

@@ -290,6 +290,11 @@ Result<std::string> current_directory() {
 
 Error mount_point_error() { return Error::from_errno(EBUSY); }
 
+#if !KODRA_TIER_DARWIN
+// Fallback: POSIX does not ask how a volume compares names.
+std::optional<long> volume_case_sensitivity(const std::string&) { return std::nullopt; }
+#endif
+
 namespace tier {
 
 Result<MountFacts> device_mount_facts(int fd) {

@@ -787,4 +787,7 @@ Result<std::string> current_directory() {
 
 Error mount_point_error() { return Error::from_system_error(ERROR_BUSY); }
 
+// Windows' file systems compare names by the rules of its own row (base/host_system.h).
+std::optional<long> volume_case_sensitivity(const std::string&) { return std::nullopt; }
+
 }  // namespace kodra

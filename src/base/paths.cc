@@ -10,10 +10,10 @@ bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The length of the Windows root that `path` starts with.
-std::size_t windows_root_length(std::string_view path) {
+// The length of the drive or share root that `path` starts with, on a system that has them.
+std::size_t drive_root_length(std::string_view path, HostSystem system) {
   const auto separator = [&](std::size_t i) {
-    return i < path.size() && is_path_separator(path[i], HostSystem::kWindows);
+    return i < path.size() && is_path_separator(path[i], system);
   };
   // "\\server\share\": the server and the share name belong to the root.
   if (separator(0) && separator(1)) {
@@ -29,17 +29,19 @@ std::size_t windows_root_length(std::string_view path) {
   return 0;
 }
 
-// The root as compared: separators as "\", letters in upper case.
+// The root as compared: a drive or share root with the separator that is written and its
+// letters in upper case.
 std::string comparable_root(std::string_view root, HostSystem system) {
+  const SystemRules& rules = system_rules(system);
   std::string out(root);
-  if (system == HostSystem::kWindows) {
-    for (char& c : out) c = c == '/' ? '\\' : ascii_upper(c);
+  if (rules.drive_roots) {
+    for (char& c : out) c = is_path_separator(c, system) ? rules.separators[0] : ascii_upper(c);
   }
   return out;
 }
 
-bool same_name(std::string_view a, std::string_view b, HostSystem system) {
-  if (system == HostSystem::kLinux) return a == b;
+bool same_name(std::string_view a, std::string_view b, NameCase name_case) {
+  if (name_case == NameCase::kExact) return a == b;
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](char x, char y) { return ascii_upper(x) == ascii_upper(y); });
 }
@@ -63,12 +65,13 @@ std::vector<std::string> components(std::string_view path, HostSystem system) {
 }  // namespace
 
 bool is_path_separator(char c, HostSystem system) {
-  return c == '/' || (system == HostSystem::kWindows && c == '\\');
+  return system_rules(system).separators.find(c) != std::string_view::npos;
 }
 
 std::string_view path_root(std::string_view path, HostSystem system) {
-  if (system == HostSystem::kWindows) return path.substr(0, windows_root_length(path));
-  return path.starts_with('/') ? path.substr(0, 1) : std::string_view();
+  if (system_rules(system).drive_roots) return path.substr(0, drive_root_length(path, system));
+  return !path.empty() && is_path_separator(path[0], system) ? path.substr(0, 1)
+                                                             : std::string_view();
 }
 
 std::vector<std::string_view> named_components(std::string_view path, HostSystem system) {
@@ -88,15 +91,17 @@ std::vector<std::string_view> named_components(std::string_view path, HostSystem
 bool same_path(std::string_view a, std::string_view b, HostSystem system) {
   const std::vector<std::string> x = components(a, system);
   const std::vector<std::string> y = components(b, system);
+  const NameCase name_case = system_rules(system).name_case(b);
   return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                    [system](const std::string& p, const std::string& q) {
-                      return same_name(p, q, system);
+                    [name_case](const std::string& p, const std::string& q) {
+                      return same_name(p, q, name_case);
                     });
 }
 
 std::string join_path(std::string_view cwd, std::string_view name, HostSystem system) {
+  const SystemRules& rules = system_rules(system);
   const std::string_view root = path_root(name, system);
-  if (system == HostSystem::kWindows && !root.empty()) {
+  if (rules.drive_roots && !root.empty()) {
     const std::string_view cwd_root = path_root(cwd, system);
     if (root.size() == 1) {
       // The current drive's root: the drive or share of `cwd`, without its separator.
@@ -113,17 +118,18 @@ std::string join_path(std::string_view cwd, std::string_view name, HostSystem sy
   if (!root.empty()) return std::string(name);
   std::string joined(cwd);
   if (joined.empty() || !is_path_separator(joined.back(), system)) {
-    joined += system == HostSystem::kWindows ? '\\' : '/';
+    joined += rules.separators[0];
   }
   joined += name;
   return joined;
 }
 
 void append_component(std::string& path, std::string_view part, HostSystem system) {
+  const SystemRules& rules = system_rules(system);
   const bool bare_drive =
-      system == HostSystem::kWindows && path.size() == 2 && path_root(path, system).size() == 2;
+      rules.drive_roots && path.size() == 2 && path_root(path, system).size() == 2;
   if (!path.empty() && !is_path_separator(path.back(), system) && !bare_drive) {
-    path += system == HostSystem::kWindows ? '\\' : '/';
+    path += rules.separators[0];
   }
   path += part;
 }

@@ -1,8 +1,11 @@
-// Path texts taken apart and compared component by component, without touching the file
-// system: "/a//b/./c/" and "/a/b/c" are the same path, while ".." is never resolved.
+// Path texts taken apart and compared component by component: "/a//b/./c/" and "/a/b/c"
+// are the same path, while ".." is never resolved. Nothing here touches the file system,
+// except that same_path asks the volume of its second path how names compare there where
+// the system leaves that to each volume (macOS; base/host_system.h).
 //
-// Each rule follows the system it is asked for (this one by default). On Linux only "/"
-// separates, and a path that starts with one is absolute. On Windows "\" and "/" both
+// Each rule follows the system it is asked for (this one by default). On Linux and macOS only
+// "/" separates, and a path that starts with one is absolute; Linux compares names byte for
+// byte, macOS as the volume does (APFS ignores case by default). On Windows "\" and "/" both
 // separate, a path starts with a root that says where it is anchored, and names compare
 // without regard to the case of ASCII letters, as its file systems compare them:
 //   "C:\" (a drive's root), "\\server\share\" (a share; "\\?\C:\" reads as one too),
@@ -19,8 +22,8 @@ namespace kodra {
 
 bool is_path_separator(char c, HostSystem system = host_system());
 
-// The root that `path` starts with ("/" or nothing on Linux; see above for Windows), as
-// written in `path`.
+// The root that `path` starts with ("/" or nothing on Linux and macOS; see above for
+// Windows), as written in `path`.
 std::string_view path_root(std::string_view path, HostSystem system = host_system());
 
 // The parts of `path` after its root that name something, in order: empty parts (from a
@@ -28,7 +31,8 @@ std::string_view path_root(std::string_view path, HostSystem system = host_syste
 std::vector<std::string_view> named_components(std::string_view path,
                                                HostSystem system = host_system());
 
-// True when both paths have the same root and the same components. Repeated separators, a
+// True when both paths have the same root and the same components, their names compared as
+// the volume that holds `b` (an existing directory) compares them. Repeated separators, a
 // trailing separator and "." components after the first are ignored; a leading "." counts.
 bool same_path(std::string_view a, std::string_view b, HostSystem system = host_system());
 

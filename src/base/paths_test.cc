@@ -29,11 +29,12 @@ TEST(SamePathTest, ComparesComponents) {
       {"/home/u/a b", "/home/u/a b", true},
       {"", "", true},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(same_path(c.a, c.b, HostSystem::kLinux), c.same)
-        << '"' << c.a << "\" vs \"" << c.b << '"';
-    EXPECT_EQ(same_path(c.b, c.a, HostSystem::kLinux), c.same)
-        << '"' << c.b << "\" vs \"" << c.a << '"';
+  // macOS takes paths apart as Linux does; names compare exactly where no volume answers.
+  for (HostSystem system : {HostSystem::kLinux, HostSystem::kMacOS}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(same_path(c.a, c.b, system), c.same) << '"' << c.a << "\" vs \"" << c.b << '"';
+      EXPECT_EQ(same_path(c.b, c.a, system), c.same) << '"' << c.b << "\" vs \"" << c.a << '"';
+    }
   }
 }
 
@@ -50,8 +51,10 @@ TEST(JoinPathTest, JoinsOrReplaces) {
       {"/home/u", ".", "/home/u/."},
       {"/home/u", "", "/home/u/"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(join_path(c.cwd, c.name, HostSystem::kLinux), c.joined) << c.cwd << " + " << c.name;
+  for (HostSystem system : {HostSystem::kLinux, HostSystem::kMacOS}) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(join_path(c.cwd, c.name, system), c.joined) << c.cwd << " + " << c.name;
+    }
   }
 }
 
@@ -95,6 +98,9 @@ TEST(PathRootTest, WhereEachSystemAnchorsAPath) {
       {HostSystem::kLinux, "//home", "/"},
       {HostSystem::kLinux, "C:/x", ""},
       {HostSystem::kLinux, "\\\\server\\share", ""},
+      {HostSystem::kMacOS, "/Users/u", "/"},
+      {HostSystem::kMacOS, "C:/x", ""},
+      {HostSystem::kMacOS, "\\\\server\\share", ""},
       {HostSystem::kWindows, "C:\\Users\\u", "C:\\"},
       {HostSystem::kWindows, "c:/Users", "c:/"},
       {HostSystem::kWindows, "C:", "C:"},

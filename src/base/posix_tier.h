@@ -18,6 +18,11 @@ namespace kodra::tier {
 // where the system offers none; the caller then asks waitpid at intervals.
 UniqueFd open_process_fd(pid_t pid);
 
+// The environment of this process, for the programs it starts. POSIX's `environ` is the
+// executable's own: a macOS bundle such as the add-on cannot name it, and asks
+// _NSGetEnviron for it.
+char** process_environment();
+
 // The open(2) flags for a directory opened only to be searched and to make things in:
 // Linux's O_PATH, which needs no read permission; a read-only open elsewhere, which does.
 int search_only_directory_flags();

@@ -18,7 +18,9 @@
 #include "base/process.h"
 #include "base/unique_fd.h"
 
-extern char** environ;
+#if !KODRA_TIER_DARWIN
+extern char** environ;  // declared by the program that uses it, as POSIX has it
+#endif
 
 namespace kodra {
 namespace {
@@ -207,8 +209,8 @@ std::optional<Child> spawn(const std::vector<std::string>& paths, std::string_vi
     // Checking first spares a process creation for every directory that lacks the program.
     if (i > 0 && !is_executable_file(path)) continue;
     pid_t pid = -1;
-    if (::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(), environ) ==
-        0) {
+    if (::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(),
+                      tier::process_environment()) == 0) {
       return std::optional<Child>(std::in_place, pid);
     }
   }
@@ -293,6 +295,10 @@ std::optional<ChildEnd> drain_until_exit(Child& child, const Pipes& pipes,
 #if !KODRA_TIER_LINUX
 // Fallback: no such descriptor.
 UniqueFd tier::open_process_fd(pid_t) { return UniqueFd(); }
+#endif
+
+#if !KODRA_TIER_DARWIN
+char** tier::process_environment() { return environ; }
 #endif
 
 ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,

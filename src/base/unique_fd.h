@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "base/error.h"
@@ -54,6 +55,25 @@ struct PipeEnds {
   UniqueFd write_end;
 };
 Result<PipeEnds> make_pipe();
+
+// A descriptor to wait for, to read from (a hang-up counts) or to write to; `ready` tells
+// afterwards whether it can.
+struct Awaited {
+  enum Direction { kRead, kWrite };
+  int fd = -1;
+  Direction direction = kRead;
+  bool ready = false;
+};
+
+// Waits until one of `awaited` can be read or written, at most `timeout_ms` milliseconds
+// (-1: as long as it takes): how many can, each marked `ready`; 0 when the time ran out; -1
+// with errno set when the wait failed (EINTR included: the caller decides whether to wait
+// again). Serves terminals as well as pipes and files on every POSIX system, and any
+// descriptor number, past FD_SETSIZE too. POSIX builds only.
+int wait_until_ready(std::span<Awaited> awaited, int timeout_ms);
+
+// The same for one descriptor: 1 when it can be read or written, otherwise as above.
+int wait_until_ready(int fd, Awaited::Direction direction, int timeout_ms);
 
 // The write(2) call of write_all; tests substitute their own.
 using WriteCall = ssize_t (*)(int fd, const void* buffer, std::size_t count);

@@ -27,12 +27,13 @@ struct SharedProbes {
   bool rsvg = false;
 };
 
-SharedProbes run_shared_probes(ProbeRunner& runner, FrameworkVersion version, HostSystem system) {
+SharedProbes run_shared_probes(ProbeRunner& runner, FrameworkVersion version,
+                               Prerequisites prerequisites) {
   SharedProbes facts;
   facts.rustc = command_succeeds(runner, "rustc", "-V");
   facts.cargo = command_succeeds(runner, "cargo", "-V");
-  // Windows has no system libraries to ask pkg-config about.
-  if (system != HostSystem::kLinux) return facts;
+  // Only Linux has system libraries to ask pkg-config about.
+  if (prerequisites != Prerequisites::kSystemLibraries) return facts;
   facts.webkit = command_succeeds(
       runner, "pkg-config", version == FrameworkVersion::kV1 ? "webkit2gtk-4.0" : "webkit2gtk-4.1");
   facts.rsvg = command_succeeds(runner, "pkg-config", "librsvg-2.0");
@@ -49,7 +50,8 @@ std::string_view prerequisites_page(FrameworkVersion version) {
 std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui_template,
                                              FrameworkVersion version, ProbeRunner& runner,
                                              HostSystem system) {
-  const SharedProbes facts = run_shared_probes(runner, version, system);
+  const SystemRules& rules = system_rules(system);
+  const SharedProbes facts = run_shared_probes(runner, version, rules.prerequisites);
   ProbeRunner* probe = &runner;
   // Every JavaScript manager (deno and bun too) installs the project's package.json, which
   // brings the framework's CLI as a package; only the cargo and dotnet projects need the tools
@@ -61,10 +63,12 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui
   const bool any_rust = facts.rustc || facts.cargo;
   const bool any_library = facts.webkit || facts.rsvg;
   const std::string rust_install = link(kRustInstallUrl) + " to install Rust";
-  const std::string linux_prerequisites = link(std::string(prerequisites_page(version)) + "#linux");
-  const std::string windows_prerequisites =
-      link(std::string(prerequisites_page(version)) + "#windows");
-  const bool on_linux = system == HostSystem::kLinux;
+  // The rows of what the system needs besides the tools all lead to its section of the guide.
+  const std::string system_prerequisites = link(std::string(prerequisites_page(version)) + "#" +
+                                                std::string(rules.prerequisites_section));
+  const bool libraries = rules.prerequisites == Prerequisites::kSystemLibraries;
+  const bool windows = rules.prerequisites == Prerequisites::kWebView2AndBuildTools;
+  const bool xcode = rules.prerequisites == Prerequisites::kXcodeTools;
   const std::string_view cli_install = version == FrameworkVersion::kV1
                                            ? "cargo install kodra-cli --version '^1.0.0' --locked"
                                            : "cargo install kodra-cli --version '^2.0.0' --locked";
@@ -91,17 +95,20 @@ std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui
                   manager != PackageManager::kDeno});
   rows.push_back({"Bun", link(kBunUrl), [probe] { return command_succeeds(*probe, "bun", "-v"); },
                   manager != PackageManager::kBun});
-  rows.push_back({"webkit2gtk & rsvg2", linux_prerequisites,
-                  [facts] { return facts.webkit && facts.rsvg; }, !on_linux || any_library});
-  rows.push_back({"webkit2gtk", linux_prerequisites, [facts] { return facts.webkit; },
-                  !on_linux || !any_library});
+  rows.push_back({"webkit2gtk & rsvg2", system_prerequisites,
+                  [facts] { return facts.webkit && facts.rsvg; }, !libraries || any_library});
+  rows.push_back({"webkit2gtk", system_prerequisites, [facts] { return facts.webkit; },
+                  !libraries || !any_library});
   rows.push_back(
-      {"rsvg2", linux_prerequisites, [facts] { return facts.rsvg; }, !on_linux || !any_library});
+      {"rsvg2", system_prerequisites, [facts] { return facts.rsvg; }, !libraries || !any_library});
   // What Windows needs in their place: the web view and the compiler that Rust links with.
-  rows.push_back({"WebView2", windows_prerequisites, [probe] { return webview2_installed(*probe); },
-                  on_linux});
-  rows.push_back({"Microsoft C++ Build Tools", windows_prerequisites,
-                  [probe] { return cpp_build_tools_installed(*probe); }, on_linux});
+  rows.push_back(
+      {"WebView2", system_prerequisites, [probe] { return webview2_installed(*probe); }, !windows});
+  rows.push_back({"Microsoft C++ Build Tools", system_prerequisites,
+                  [probe] { return cpp_build_tools_installed(*probe); }, !windows});
+  // And macOS: the compiler and the SDK, which come with the Xcode Command Line Tools.
+  rows.push_back({"Xcode Command Line Tools", system_prerequisites,
+                  [probe] { return xcode_tools_installed(*probe); }, !xcode});
   rows.push_back({".NET", link(kDotnetUrl),
                   [probe] { return command_succeeds(*probe, "dotnet", "--info"); },
                   !needs(Tool::kDotnet)});

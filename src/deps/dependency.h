@@ -23,13 +23,14 @@ struct Dependency {
   bool skip = false;                 // the row does not apply to this project
 };
 
-// The framework's prerequisites guide for `version`; its Linux section is "#linux" below it,
-// its Windows section "#windows".
+// The framework's prerequisites guide for `version`; each system's section is below it
+// ("#linux", "#macos", "#windows": SystemRules::prerequisites_section).
 std::string_view prerequisites_page(FrameworkVersion version);
 
 // The rows that apply on `system` and whose test fails, in list order. Probes `rustc`,
-// `cargo` and (on Linux) the two pkg-config packages first, then only what the applying rows
-// need. Linux's system-library rows become Windows' WebView2 and C++ Build Tools rows there.
+// `cargo` and (where the system's prerequisites are libraries: Linux) the two pkg-config
+// packages first, then only what the applying rows need. Where Linux has its system-library
+// rows, Windows has WebView2 and the C++ Build Tools, and macOS the Xcode Command Line Tools.
 std::vector<Dependency> missing_dependencies(PackageManager manager, Template ui_template,
                                              FrameworkVersion version, ProbeRunner& runner,
                                              HostSystem system = host_system());

@@ -205,7 +205,7 @@ TEST(MissingDependenciesTest, ReportsWhatIsAbsentInListOrder) {
 }
 
 // A runner that starts nothing: it answers from tables and notes every question, so that
-// the Windows rows can be checked here, down to which facts they asked for.
+// the Windows and macOS rows can be checked here, down to which facts they asked for.
 class ScriptedRunner final : public ProbeRunner {
  public:
   std::map<std::string, Exited> answers;  // by program; the others cannot be started
@@ -213,6 +213,7 @@ class ScriptedRunner final : public ProbeRunner {
   std::optional<std::string> machine_pv;  // WebView2's `pv` for the machine and the user
   std::optional<std::string> user_pv;
   std::map<std::string, std::string> environment;
+  std::set<std::string> directories;  // what is_directory finds
   Calls calls;
 
   ProcessOutcome run(std::string_view program, std::span<const std::string_view> args) override {
@@ -238,6 +239,10 @@ class ScriptedRunner final : public ProbeRunner {
     auto value = environment.find(name);
     if (value == environment.end()) return std::nullopt;
     return value->second;
+  }
+  bool is_directory(const std::string& path) override {
+    calls.push_back("is directory " + path);
+    return directories.contains(path);
   }
 };
 
@@ -340,6 +345,66 @@ TEST(MissingDependenciesTest, TheWindowsRowsStandWhereTheLibrariesStandOnLinux) 
   }
 }
 
+TEST(MissingDependenciesTest, MacOSAsksXcodeSelectWhereItsToolsAre) {
+  const std::string tools = "/Library/Developer/CommandLineTools";
+  struct Case {
+    const char* what;
+    std::optional<Exited> xcode_select;  // nothing: it cannot be started
+    bool missing;
+    Calls calls;  // after rustc, cargo and the framework CLI
+  };
+  const Case cases[] = {
+      {"the tools' directory",
+       Exited{.code = 0, .stdout_bytes = tools + "\n"},
+       false,
+       {"xcode-select -p", "is directory " + tools}},
+      {"a line end of two characters",
+       Exited{.code = 0, .stdout_bytes = tools + "\r\n"},
+       false,
+       {"xcode-select -p", "is directory " + tools}},
+      {"a directory that was deleted",
+       Exited{.code = 0, .stdout_bytes = "/Applications/Xcode.app/Contents/Developer\n"},
+       true,
+       {"xcode-select -p", "is directory /Applications/Xcode.app/Contents/Developer"}},
+      {"no developer directory set",
+       Exited{.code = 2, .stdout_bytes = tools + "\n"},
+       true,
+       {"xcode-select -p"}},
+      {"ended by a signal",
+       Exited{.signaled = true, .code = 0, .stdout_bytes = tools},
+       true,
+       {"xcode-select -p"}},
+      {"nothing printed", Exited{.code = 0, .stdout_bytes = "\n"}, true, {"xcode-select -p"}},
+      {"no xcode-select", std::nullopt, true, {"xcode-select -p"}},
+  };
+  for (const Case& c : cases) {
+    ScriptedRunner runner;
+    runner.answers["rustc"] = Exited{};
+    runner.answers["cargo"] = Exited{.code = 0, .stdout_bytes = "kodra-cli 2.1.0\n"};
+    if (c.xcode_select) runner.answers["xcode-select"] = *c.xcode_select;
+    runner.directories.insert(tools);
+    std::vector<Dependency> missing =
+        missing_dependencies(PackageManager::kCargo, Template::kVanilla, FrameworkVersion::kV2,
+                             runner, HostSystem::kMacOS);
+    EXPECT_EQ(names_of(missing), c.missing ? Names{"Xcode Command Line Tools"} : Names{}) << c.what;
+    Calls expected = {"rustc -V", "cargo -V", "cargo kodra -V"};
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    EXPECT_EQ(runner.calls, expected) << c.what;
+  }
+}
+
+TEST(MissingDependenciesTest, TheMacOSRowStandsWhereTheLibrariesStandOnLinux) {
+  for (FrameworkVersion version : {FrameworkVersion::kV1, FrameworkVersion::kV2}) {
+    ScriptedRunner runner;  // nothing at all
+    std::vector<Dependency> missing = missing_dependencies(
+        PackageManager::kCargo, Template::kDioxus, version, runner, HostSystem::kMacOS);
+    ASSERT_EQ(names_of(missing),
+              (Names{"Rust", "Kodra CLI", "Dioxus CLI", "Xcode Command Line Tools"}));
+    EXPECT_EQ(missing[3].instruction,
+              "Visit \x1b[34m\x1b[1m" + std::string(prerequisites_page(version)) + "#macos\x1b[0m");
+  }
+}
+
 // On a machine with nothing installed every applying row is missing, so the rows show which
 // tools each project that can be generated is told about: the rows of the tools its template
 // needs (the template's row in the catalogue says which), unless the manager is a JavaScript
@@ -361,8 +426,12 @@ TEST(MissingDependenciesTest, EveryProjectThatCanBeMadeGetsTheRowsOfItsManagerAn
   };
   const std::map<HostSystem, Names> system_rows = {
       {HostSystem::kLinux, {"webkit2gtk & rsvg2"}},
+      {HostSystem::kMacOS, {"Xcode Command Line Tools"}},
       {HostSystem::kWindows, {"WebView2", "Microsoft C++ Build Tools"}},
   };
+  const std::map<HostSystem, std::string> system_names = {{HostSystem::kLinux, "Linux"},
+                                                          {HostSystem::kMacOS, "macOS"},
+                                                          {HostSystem::kWindows, "Windows"}};
   for (PackageManager manager : PackageManager::all()) {
     const bool js = manager.language() == FrontendLanguage::kTypeScriptJavaScript;
     ASSERT_EQ(javascript.contains(manager), js) << manager.name();
@@ -378,8 +447,7 @@ TEST(MissingDependenciesTest, EveryProjectThatCanBeMadeGetsTheRowsOfItsManagerAn
       for (const auto& [system, libraries] : system_rows) {
         for (FrameworkVersion version : FrameworkVersion::all()) {
           SCOPED_TRACE(std::string(manager.name()) + " " + std::string(ui_template.key()) + " v" +
-                       std::string(version.number()) +
-                       (system == HostSystem::kWindows ? " on Windows" : " on Linux"));
+                       std::string(version.number()) + " on " + system_names.at(system));
           Names expected = {"Rust"};
           for (const Names* part : {&before, &libraries, &after}) {
             expected.insert(expected.end(), part->begin(), part->end());

@@ -1,7 +1,7 @@
 // Where tool probes start their programs and read what the system records of its
 // installations. The system runner starts real processes through run_process, searching
-// the PATH it was given, and reads the registry and the environment of this process; tests
-// may hand the probes any runner.
+// the PATH it was given, and reads the registry, the environment and the file system of
+// this process; tests may hand the probes any runner.
 #pragma once
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/directory.h"
 #include "base/environment.h"
 #include "base/process.h"
 #include "base/registry.h"
@@ -27,6 +28,8 @@ class ProbeRunner {
                                                      std::string_view name) = 0;
   // A variable of the environment that the programs run in.
   virtual std::optional<std::string> environment_variable(const std::string& name) = 0;
+  // Whether a directory can be opened at `path`, as a tool named it.
+  virtual bool is_directory(const std::string& path) = 0;
 };
 
 class SystemProbeRunner final : public ProbeRunner {
@@ -55,6 +58,7 @@ class SystemProbeRunner final : public ProbeRunner {
   std::optional<std::string> environment_variable(const std::string& name) override {
     return kodra::environment_variable(name);
   }
+  bool is_directory(const std::string& path) override { return Directory::open(path).has_value(); }
 
  private:
   std::string search_path_;

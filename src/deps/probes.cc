@@ -68,4 +68,15 @@ bool cpp_build_tools_installed(ProbeRunner& runner) {
   return runner.can_start("cl");
 }
 
+bool xcode_tools_installed(ProbeRunner& runner) {
+  const std::array<std::string_view, 1> args = {"-p"};
+  ProcessOutcome outcome = runner.run("xcode-select", args);
+  const Exited* exited = std::get_if<Exited>(&outcome);
+  if (exited == nullptr || !exited->succeeded()) return false;
+  // The path and a line end.
+  std::string_view path = exited->stdout_bytes;
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.remove_suffix(1);
+  return !path.empty() && runner.is_directory(std::string(path));
+}
+
 }  // namespace kodra

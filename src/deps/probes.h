@@ -29,4 +29,9 @@ bool webview2_installed(ProbeRunner& runner);
 // search path (it is not run).
 bool cpp_build_tools_installed(ProbeRunner& runner);
 
+// `xcode-select -p` ended with status 0 and printed the path of a directory that exists:
+// where the Xcode Command Line Tools (or Xcode, which brings them) are. A Mac without them
+// has an xcode-select that fails, and one whose tools were deleted still prints the path.
+bool xcode_tools_installed(ProbeRunner& runner);
+
 }  // namespace kodra

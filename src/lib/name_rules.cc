@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/paths.h"
 #include "base/unicode_tables.h"
 #include "base/unicode_text.h"
 #include "base/utf8.h"
@@ -81,11 +82,19 @@ Status writable_text(std::string_view what, std::string_view value) {
 }
 
 Status writable_project_name(std::string_view what, std::string_view value, HostSystem system) {
-  if (system != HostSystem::kWindows) return writable_text(what, value);
+  // Whatever separates components is no character to refuse.
   std::string as_path(value);
-  std::replace(as_path.begin(), as_path.end(), '\\', '/');
+  for (char& c : as_path) {
+    if (is_path_separator(c, system)) c = '/';
+  }
   if (Status writable = writable_text(what, as_path); !writable) return writable;
-  return windows::holdable_path(what, value);
+  switch (system_rules(system).reserved_names) {
+    case ReservedNames::kWindows:
+      return windows::holdable_path(what, value);
+    case ReservedNames::kNone:
+      break;
+  }
+  return {};
 }
 
 Status writable_derived_names(std::string_view what, const Project& project, HostSystem system,

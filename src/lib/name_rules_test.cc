@@ -151,9 +151,10 @@ TEST(NameRulesTest, AProjectNameFollowsTheRulesOfItsSystem) {
       {"nul\"x", quote, quote},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(testing::error_of(writable_project_name("Name", c.value, HostSystem::kLinux)),
-              c.on_linux)
-        << c.value;
+    for (HostSystem posix : {HostSystem::kLinux, HostSystem::kMacOS}) {
+      EXPECT_EQ(testing::error_of(writable_project_name("Name", c.value, posix)), c.on_linux)
+          << c.value;
+    }
     EXPECT_EQ(testing::error_of(writable_project_name("Name", c.value, HostSystem::kWindows)),
               c.on_windows)
         << c.value;

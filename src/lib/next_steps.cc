@@ -19,8 +19,13 @@ namespace {
 
 // The project name as the `cd` line shows it, so that it can be pasted back into a shell.
 std::string cd_argument(const std::string& name, HostSystem system) {
-  // cmd and PowerShell quote and split differently; one form serves both.
-  if (system == HostSystem::kWindows) return windows::cd_argument(name);
+  switch (system_rules(system).cd_form) {
+    case CdForm::kWindowsShells:
+      // cmd and PowerShell quote and split differently; one form serves both.
+      return windows::cd_argument(name);
+    case CdForm::kPosixShell:
+      break;
+  }
   return posix::cd_argument(name);
 }
 

@@ -21,11 +21,11 @@ Project project(std::string name, PackageManager manager, Template ui_template,
   return p;
 }
 
-std::string next_steps(const Project& p, testing::FakeTools& tools) {
+std::string next_steps(const Project& p, testing::FakeTools& tools,
+                       HostSystem system = HostSystem::kLinux) {
   SystemProbeRunner runner = probe_runner(tools);
   std::string out;
-  print_next_steps(
-      p, kCwd, [&out](std::string_view text) { out += text; }, runner, HostSystem::kLinux);
+  print_next_steps(p, kCwd, [&out](std::string_view text) { out += text; }, runner, system);
   return out;
 }
 
@@ -60,12 +60,16 @@ TEST(PrintNextStepsTest, NothingMissing) {
       {project("apps/x", PackageManager::kDotnet, Template::kBlazor, FrameworkVersion::kV2),
        "  cd apps/x\n" + version2_commands("cargo")},
   };
-  for (const Case& c : cases) {
-    testing::FakeTools tools;
-    tools.add_everything(c.project.framework_version == FrameworkVersion::kV1 ? "1.5.0" : "2.0.0");
-    EXPECT_EQ(next_steps(c.project, tools),
-              "\nTemplate created! To get started run:\n" + c.after_lead_in)
-        << '"' << c.project.project_name << '"';
+  // macOS writes the same lines.
+  for (HostSystem system : {HostSystem::kLinux, HostSystem::kMacOS}) {
+    for (const Case& c : cases) {
+      testing::FakeTools tools;
+      tools.add_everything(c.project.framework_version == FrameworkVersion::kV1 ? "1.5.0"
+                                                                                : "2.0.0");
+      EXPECT_EQ(next_steps(c.project, tools, system),
+                "\nTemplate created! To get started run:\n" + c.after_lead_in)
+          << '"' << c.project.project_name << '"';
+    }
   }
 }
 

@@ -27,7 +27,7 @@ bool decide_prompt_colors(bool stderr_is_terminal, const EnvLookup& env, HostSys
   if (!stderr_is_terminal) return false;
   if (valid_value(env, "NO_COLOR")) return false;
   std::optional<std::string> term = valid_value(env, "TERM");
-  if (term ? *term == "dumb" : system != HostSystem::kWindows) return false;
+  if (term ? *term == "dumb" : !system_rules(system).colour_without_term) return false;
   std::optional<std::string> clicolor = valid_value(env, "CLICOLOR");
   return !clicolor || *clicolor != "0";
 }

@@ -21,10 +21,8 @@ EnvLookup process_env();
 
 // On when `stderr_is_terminal`, NO_COLOR is not set (even empty counts as set), TERM is not
 // "dumb", and CLICOLOR is not "0"; on whenever CLICOLOR_FORCE is set and not "0". A value
-// that is not valid UTF-8 counts as not set. What an unset TERM says depends on `system`: a
-// POSIX terminal names itself in TERM, so without it no terminal is known to take colour; a
-// Windows console sets no TERM and takes colour (the console's virtual-terminal processing
-// is on for every write), so there only "dumb" turns colour off.
+// that is not valid UTF-8 counts as not set. What an unset TERM says depends on `system`
+// (SystemRules::colour_without_term): on Windows only "dumb" turns colour off.
 bool decide_prompt_colors(bool stderr_is_terminal, const EnvLookup& env, HostSystem system);
 
 // The decision for this process, taken on the first call.

@@ -50,9 +50,11 @@ TEST(PromptColorsTest, DecisionOverEnvironments) {
        {{"TERM", "dumb"}, {"NO_COLOR", ""}, {"CLICOLOR", "0"}, {"CLICOLOR_FORCE", "yes"}},
        true},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env), HostSystem::kLinux), c.expected)
-        << described(c.terminal, c.env);
+  for (HostSystem system : {HostSystem::kLinux, HostSystem::kMacOS}) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(decide_prompt_colors(c.terminal, env_of(c.env), system), c.expected)
+          << described(c.terminal, c.env);
+    }
   }
 }
 

@@ -1,11 +1,11 @@
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "base/unique_fd.h"
 #include "terminal/tty.h"
 
 namespace kodra::tty {
@@ -73,25 +73,23 @@ WindowSize window_size(Terminal terminal) {
 }
 
 bool input_ready(Terminal terminal) {
-  pollfd pfd{fd_of(terminal), POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&pfd, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0 && (pfd.revents & POLLIN) != 0;
+  // Counted rather than waited for: a terminal that hung up is ready to be read too, but no
+  // bytes wait on it.
+  int waiting = 0;
+  return ::ioctl(fd_of(terminal), FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 Result<Readiness> wait_for_input(Terminal input, Terminal wake, int timeout_ms) {
-  pollfd fds[2] = {{fd_of(wake), POLLIN, 0}, {fd_of(input), POLLIN, 0}};
-  const nfds_t count = input == kNoTerminal ? 1 : 2;
+  Awaited fds[2] = {{.fd = fd_of(wake)}, {.fd = fd_of(input)}};
+  const std::size_t count = input == kNoTerminal ? 1 : 2;
   for (;;) {
-    const int ready = ::poll(fds, count, timeout_ms);
+    const int ready = wait_until_ready(std::span<Awaited>(fds, count), timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return fail(Error::from_errno(errno));
     }
     if (ready == 0) return Readiness::kNothing;
-    if ((fds[0].revents & POLLIN) != 0) return Readiness::kWake;
+    if (fds[0].ready) return Readiness::kWake;
     // A hang-up shows as ready: the read that follows tells what it is.
     return Readiness::kInput;
   }
@@ -101,8 +99,7 @@ Result<std::optional<std::size_t>> read_input(Terminal terminal, std::span<char>
                                               int timeout_ms) {
   const int fd = fd_of(terminal);
   for (;;) {
-    pollfd pfd{fd, POLLIN, 0};
-    int ready = ::poll(&pfd, 1, timeout_ms);
+    int ready = wait_until_ready(fd, Awaited::kRead, timeout_ms);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return fail(Error::from_errno(errno));

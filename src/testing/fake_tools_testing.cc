@@ -23,6 +23,8 @@ void FakeTools::add_everything(std::string_view cli_version) {
   add("bun", {0, "1.1.0\n"});
   add("dotnet", {0, ".NET SDK\n"});
   add("kodra", {0, cli});
+  // macOS's developer directory: any directory that exists serves.
+  add("xcode-select", {0, dir() + "\n"});
 }
 
 std::vector<std::string> FakeTools::calls() const {
