@@ -140,8 +140,8 @@ test('every failing system call of the check, the emptying and the render', { sk
   for (const s of scenarios) {
     await t.test(s.name, async () => {
       const { clean, picked, before } = await occurrences(s.args, s.kind);
-      // The check alone makes a few calls; a render makes hundreds.
-      assert.ok(picked.length >= (s.consent === false ? 3 : 100), `${picked.length} calls to fail`);
+      // The check alone makes a few calls; a render at least two for each of its 32 files.
+      assert.ok(picked.length >= (s.consent === false ? 3 : 64), `${picked.length} calls to fail`);
       const project = s.kind === 'full' ? [...fresh, '.git/HEAD'].sort() : fresh;
       if (s.kind === 'full' && !s.consent) {
         assert.deepEqual([clean.status, clean.stderr], [1, cancelled]);
@@ -176,7 +176,7 @@ test('every failing system call of the check, the emptying and the render', { sk
   await t.test('an interrupted call is repeated', async () => {
     const s = scenarios[1];
     const { picked, before } = await occurrences(s.args, s.kind);
-    assert.ok(picked.length >= 100, `${picked.length} calls to interrupt`);
+    assert.ok(picked.length >= 64, `${picked.length} calls to interrupt`);
     const project = [...fresh, '.git/HEAD'].sort();
     const results = await inParallel(picked, (call) => injectedRun(s.args, s.kind, call, 'EINTR', before));
     const broken = results.filter((r) => r.status !== 0 || r.stderr !== '' || JSON.stringify(r.files) !== JSON.stringify(project))

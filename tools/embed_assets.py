@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Compiles a directory tree into a C++ table of raw DEFLATE streams.
 
-Each distinct file content is compressed once (zlib, best compression, no wrapper) and
-every path points at its content's stream. The table is written in lookup order (paths
+Each distinct file content is compressed once (zlib, best compression, no wrapper; in
+stored blocks when that saves little) and every path points at its content's stream. The table is written in lookup order (paths
 sorted bytewise) together with the listing order (a depth-first walk that takes the
 entries of each directory, files and subdirectories alike, in byte order of their names).
 """
@@ -24,9 +24,20 @@ def walk(root, rel=b""):
             yield path
 
 
-def deflate_raw(data):
-    compressor = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+def deflate_raw(data, level=9):
+    compressor = zlib.compressobj(level, zlib.DEFLATED, -15, 9)
     return compressor.compress(data) + compressor.flush()
+
+
+def store_stream(data):
+    """The raw DEFLATE stream for `data`: compressed, or in stored blocks when compression
+    saves less than an eighth (the icons, already compressed in their own formats). Stored
+    blocks inflate at the speed of a copy, while decoding Huffman codes would cost every run
+    more than the few bytes save in the add-on."""
+    compressed = deflate_raw(data)
+    if len(compressed) * 8 <= len(data) * 7:
+        return compressed
+    return deflate_raw(data, 0)
 
 
 def c_string(data):
@@ -61,7 +72,7 @@ def main():
             data = f.read()
         if data not in stream_of_content:
             stream_of_content[data] = len(streams)
-            streams.append(deflate_raw(data))
+            streams.append(store_stream(data))
         entries.append((path, stream_of_content[data], len(data)))
 
     lines = [

@@ -260,6 +260,16 @@ Result<std::string> resolve_path(const std::string& path) {
 Status create_directories(const std::string& path) {
   // An empty name names nothing to make.
   if (path.empty()) return fail(Error::from_errno(ENOENT));
+  // The usual case in one call: the parent is there and the last component is made, or is a
+  // directory already. Anything else takes the walk, which makes what is missing and finds
+  // the component that fails.
+  if (retrying([&] { return ::mkdir(path.c_str(), 0777); }) == 0) return {};
+  if (errno == EEXIST) {
+    struct stat info;
+    if (retrying([&] { return ::stat(path.c_str(), &info); }) == 0 && S_ISDIR(info.st_mode)) {
+      return {};
+    }
+  }
   Result<UniqueFd> start =
       open_at(AT_FDCWD, path.starts_with('/') ? "/" : ".", tier::search_only_directory_flags());
   if (!start) return fail(std::move(start.error()));

@@ -146,18 +146,28 @@ std::vector<std::string> candidates(std::string_view program, std::string_view s
   return paths;
 }
 
+// The candidates for `program` from the first that is an executable file on, in the order
+// of the search; empty when none is.
+std::vector<std::string> from_first_executable(std::string_view program,
+                                               std::string_view search_path) {
+  std::vector<std::string> paths = candidates(program, search_path);
+  paths.erase(paths.begin(), std::find_if(paths.begin(), paths.end(), is_executable_file));
+  return paths;
+}
+
 // The two output pipes of a child, from our side.
 struct Pipes {
   PipeEnds out;
   PipeEnds err;
 };
 
-// Starts the first executable candidate for `program` with standard input from the null
-// device and both output streams into `pipes`, in a process group of its own, with default
-// signal handling and nothing blocked whatever the hosting process has ignored (Node.js
-// ignores SIGPIPE) or masked. Nothing when no candidate starts or Ctrl-C has taken over.
-std::optional<Child> spawn(std::string_view program, std::span<const std::string_view> args,
-                           std::string_view search_path, const Pipes& pipes) {
+// Starts the first executable of `paths` (the candidates for `program`, the first of them
+// known to be executable) that starts, with standard input from the null device and both
+// output streams into `pipes`, in a process group of its own, with default signal handling
+// and nothing blocked whatever the hosting process has ignored (Node.js ignores SIGPIPE) or
+// masked. Nothing when no candidate starts or Ctrl-C has taken over.
+std::optional<Child> spawn(const std::vector<std::string>& paths, std::string_view program,
+                           std::span<const std::string_view> args, const Pipes& pipes) {
   FileActions actions;
   SpawnAttributes attributes;
   if (!actions.ok() || !attributes.ok()) return std::nullopt;
@@ -194,9 +204,10 @@ std::optional<Child> spawn(std::string_view program, std::span<const std::string
   // Started under the gate: a probe started after Ctrl-C took over would outlive us.
   InterruptGate gate;
   if (gate.ending()) return std::nullopt;
-  for (const std::string& path : candidates(program, search_path)) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const std::string& path = paths[i];
     // Checking first spares a process creation for every directory that lacks the program.
-    if (!is_executable_file(path)) continue;
+    if (i > 0 && !is_executable_file(path)) continue;
     pid_t pid = -1;
     if (::posix_spawn(&pid, path.c_str(), actions.get(), attributes.get(), argv.data(),
                       tier::process_environment()) == 0) {
@@ -293,12 +304,16 @@ char** tier::process_environment() { return environ; }
 ProcessOutcome run_process(std::string_view program, std::span<const std::string_view> args,
                            std::string_view search_path, milliseconds time_limit) {
   const Clock::time_point deadline = Clock::now() + time_limit;
+  // Looked for first: a tool that is not there costs no pipes, and no process creation is
+  // tried in a directory that lacks it.
+  const std::vector<std::string> paths = from_first_executable(program, search_path);
+  if (paths.empty()) return NotStarted{};
   std::optional<PipeEnds> out = make_output_pipe();
   std::optional<PipeEnds> err = make_output_pipe();
   if (!out || !err) return NotStarted{};
   Pipes pipes{std::move(*out), std::move(*err)};
 
-  std::optional<Child> child = spawn(program, args, search_path, pipes);
+  std::optional<Child> child = spawn(paths, program, args, pipes);
   if (!child) return NotStarted{};
   // Only the child writes into the pipes now, so they end when it and its heirs are gone.
   pipes.out.write_end.reset();
@@ -314,8 +329,7 @@ ProcessOutcome run_process(std::string_view program, std::span<const std::string
 }
 
 bool can_start(std::string_view program, std::string_view search_path) {
-  const std::vector<std::string> paths = candidates(program, search_path);
-  return std::any_of(paths.begin(), paths.end(), is_executable_file);
+  return !from_first_executable(program, search_path).empty();
 }
 
 std::string search_path_of_this_process() {

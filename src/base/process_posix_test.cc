@@ -144,6 +144,14 @@ TEST(RunProcessTest, SearchesThePathInOrderPastUnusableEntries) {
       "/nonexistent:" + first.bin_dir() + ":" + second.bin_dir() + ":" + third.bin_dir();
   EXPECT_EQ(expect_exited(run_process("tool", {}, path, kGenerousLimit)).stdout_bytes, "second");
   EXPECT_TRUE(third.calls().empty());
+
+  // An executable that does not start (its interpreter is missing) is passed over too.
+  {
+    std::ofstream(first.bin_dir() + "/tool") << "#!/nonexistent/shell\n";
+  }
+  ::chmod((first.bin_dir() + "/tool").c_str(), 0755);
+  EXPECT_EQ(expect_exited(run_process("tool", {}, path, kGenerousLimit)).stdout_bytes, "second");
+  EXPECT_TRUE(third.calls().empty());
 }
 
 TEST(RunProcessTest, AHangingToolIsKilledAndReaped) {

@@ -1,7 +1,10 @@
 #include "render/render.h"
 
 #include <functional>
+#include <map>
+#include <string>
 
+#include "base/paths.h"
 #include "base/utf8.h"
 #include "render/lte.h"
 #include "render/manifest.h"
@@ -38,6 +41,37 @@ Result<Settled> settle(const Project& project, const EmbeddedAssets& store,
   return Settled{std::move(*manifest), std::move(*variables)};
 }
 
+// The directories below the project that this render has made or entered, held open by
+// their path, so that each is made and opened once rather than walked to again from the
+// project for every file it holds. Each is made one component at a time, as
+// Directory::make_directories makes them, never through a link.
+class ProjectDirectories {
+ public:
+  explicit ProjectDirectories(const Directory& root) : root_(root) {}
+
+  // The directory `relative`, "/"-separated below the project, made with its parents.
+  Result<const Directory*> at(std::string_view relative) {
+    const Directory* current = &root_;
+    std::string path;
+    for (std::string_view part : named_components(relative)) {
+      if (!path.empty()) path += '/';
+      path += part;
+      auto found = opened_.find(path);
+      if (found == opened_.end()) {
+        Result<Directory> made = current->make_directories(part);
+        if (!made) return fail(std::move(made.error()));
+        found = opened_.emplace(path, std::move(*made)).first;
+      }
+      current = &found->second;
+    }
+    return current;
+  }
+
+ private:
+  const Directory& root_;
+  std::map<std::string, Directory, std::less<>> opened_;
+};
+
 // One file of the skeleton or the template directory that is written for the project: its
 // store path, its directory relative to the target (as stored), and what the file-name rules
 // make of its name.
@@ -73,8 +107,8 @@ Status for_each_planned(const EmbeddedAssets& store, std::string_view top, const
 }
 
 // Renders and writes one planned file: its content, then its name.
-Status write_planned(const EmbeddedAssets& store, const PlannedFile& file, const Directory& root,
-                     const lte::Variables& variables) {
+Status write_planned(const EmbeddedAssets& store, const PlannedFile& file,
+                     ProjectDirectories& directories, const lte::Variables& variables) {
   std::optional<EmbeddedFile> stored = store.get(file.path);
   if (!stored) return fail("Failed to get template file bytes");
   std::string rendered_content;
@@ -90,24 +124,23 @@ Status write_planned(const EmbeddedAssets& store, const PlannedFile& file, const
 
   // Directory components are taken as stored; a "/" that rendering put into the name does
   // not get a directory of its own.
-  if (file.directory.empty()) return root.write_file(*name, WriteMode::kTruncate, content);
-  Result<Directory> directory = root.make_directories(file.directory);
+  Result<const Directory*> directory = directories.at(file.directory);
   if (!directory) return fail(std::move(directory.error()));
-  return directory->write_file(*name, WriteMode::kTruncate, content);
+  return (*directory)->write_file(*name, WriteMode::kTruncate, content);
 }
 
 Status copy_asset(const EmbeddedAssets& store, const std::string& asset,
-                  const std::string& destination, const Directory& root) {
+                  const std::string& destination, ProjectDirectories& directories) {
   std::optional<EmbeddedFile> file = store.get("_assets_/" + asset);
   if (!file) return fail("Failed to get asset file bytes: " + asset);
   const std::size_t slash = destination.rfind('/');
-  if (slash == std::string::npos)
-    return root.write_file(destination, WriteMode::kAppend, file->bytes());
-  Result<Directory> directory =
-      root.make_directories(std::string_view(destination).substr(0, slash));
+  const std::string_view where = std::string_view(destination);
+  Result<const Directory*> directory =
+      directories.at(slash == std::string::npos ? "" : where.substr(0, slash));
   if (!directory) return fail(std::move(directory.error()));
-  return directory->write_file(std::string_view(destination).substr(slash + 1), WriteMode::kAppend,
-                               file->bytes());
+  return (*directory)
+      ->write_file(slash == std::string::npos ? where : where.substr(slash + 1), WriteMode::kAppend,
+                   file->bytes());
 }
 
 std::string template_dir_of(const Project& project) {
@@ -123,15 +156,16 @@ Status render_project(const Project& project, const Directory& into, const Embed
   Result<Settled> settled = settle(project, store, template_dir);
   if (!settled) return fail(std::move(settled.error()));
 
+  ProjectDirectories directories(into);
   const auto write = [&](const PlannedFile& file) {
-    return write_planned(store, file, into, settled->variables);
+    return write_planned(store, file, directories, settled->variables);
   };
   Status written = for_each_planned(store, "_base_", project, write);
   if (!written) return written;
   written = for_each_planned(store, template_dir, project, write);
   if (!written) return written;
   for (const auto& [asset, destination] : settled->manifest.files) {
-    written = copy_asset(store, asset, destination, into);
+    written = copy_asset(store, asset, destination, directories);
     if (!written) return written;
   }
   return {};

@@ -81,7 +81,9 @@ TEST(TemplateTest, WhatEachManagerOffersItAccepts) {
   for (Template t : Template::all()) {
     SCOPED_TRACE(t.key());
     EXPECT_TRUE(accepted_somewhere.contains(t));
-    if (t.base_template() == t) EXPECT_TRUE(offered_somewhere.contains(t));
+    if (t.base_template() == t) {
+      EXPECT_TRUE(offered_somewhere.contains(t));
+    }
     std::vector<PackageManager> accepting;
     for (PackageManager manager : PackageManager::all()) {
       if (contains(accepted_templates(manager), t)) accepting.push_back(manager);
