@@ -121,7 +121,9 @@ VITE_DIR="$WORK/vite"
 mkdir -p "$VITE_DIR"
 if (cd "$VITE_DIR" && npm install --no-audit --no-fund --silent create-vite >/dev/null 2>&1); then
   VITE="$VITE_DIR/node_modules/create-vite/index.js"
-  measure create-vite "$NODE" "$VITE" app --template vanilla --no-interactive --no-immediate
+  # A create-vite that does not run here costs its row, not the figures measured already.
+  measure create-vite "$NODE" "$VITE" app --template vanilla --no-interactive --no-immediate ||
+    echo "bench: create-vite did not run; its row is skipped" >&2
 else
   echo "bench: create-vite could not be installed; its row is skipped" >&2
 fi
