@@ -45,3 +45,7 @@ const args = process.argv.slice(2);
 if (args[0] === '--') args.shift();
 const manager = detectManager();
 addon.run(args, binName(manager), manager);
+// Back here the project is written and every word of the run is out: the add-on writes
+// straight to the descriptors. Nothing is left for Node.js to do, and ending now spares every
+// run its orderly teardown of the heap and its threads, a few milliseconds.
+process.exit(0);
