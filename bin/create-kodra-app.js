@@ -1,6 +1,194 @@
 #!/usr/bin/env node
 'use strict';
-const { loadAddon, AddonMissingError } = require('./load-addon.js');
+// The command: finds and loads the compiled add-on and hands it the arguments. It is one
+// file because every further module that Node.js loads at start-up costs each run about half
+// a millisecond. Its loader is also the package's way in (index.js) and the tools' list of
+// platforms; only run as a program does it start the scaffolder.
+//
+// The add-on is searched for in a checkout's own build first, then in the package that
+// carries it for this platform (on Linux, for its C library: glibc or musl), which the
+// package managers install beside this one as an optional dependency, then in a prebuilds/
+// folder beside the launcher (a checkout that built them, an unpacked package of old). When
+// none can serve, the error says in one line what this system is and what to do: install
+// the platform's package, or, on a system that no package serves, which systems are served.
+//
+// The facts about the system are parameters, so that tests can stand in for one that this
+// machine is not; they default to the running process.
+const fs = require('fs');
+const path = require('path');
+
+const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, ' +
+  'macOS on x64 (10.15 or newer) or arm64 (11 or newer), and Windows on x64';
+
+// Every system that a platform package serves, by the name of the package's add-on folder.
+const PLATFORMS = ['linux-x64', 'linux-arm64', 'linux-x64-musl', 'linux-arm64-musl', 'darwin-x64', 'darwin-arm64',
+  'win32-x64'];
+const platformPackage = (folder) => `create-kodra-app-${folder}`;
+
+class AddonMissingError extends Error {}
+
+// The musl loader, run without arguments, names its version on standard error. (Node's
+// child_process module is loaded here only: at start-up it would cost every run.)
+function muslVersion(loader) {
+  const result = require('child_process').spawnSync(loader, [], { encoding: 'utf8', timeout: 5000 });
+  const match = /Version (\S+)/.exec(result.stderr || '');
+  return match ? match[1] : undefined;
+}
+
+// Whether this process runs on musl: the program's interpreter, named in the first page of
+// every dynamically linked executable, is musl's loader. Reading that page costs about a
+// millisecond (most of it Node.js compiling the file functions on their first call), the
+// memory map of the process more and Node's diagnostic report (below) tens, so this is what
+// decides, when something must (see loadAddon).
+function usesMusl(program = '/proc/self/exe') {
+  let fd;
+  try {
+    fd = fs.openSync(program, 'r');
+    const head = Buffer.alloc(4096);
+    const length = fs.readSync(fd, head, 0, head.length, 0);
+    return head.toString('latin1', 0, length).includes('/ld-musl-');
+  } catch {
+    return false;
+  } finally {
+    if (fd !== undefined) fs.closeSync(fd);
+  }
+}
+
+// The folder of prebuilds/ for this system: "linux-x64", "linux-arm64-musl", "darwin-arm64".
+function platformFolder({ platform, arch, musl }) {
+  return platform === 'linux' && musl() ? `${platform}-${arch}-musl` : `${platform}-${arch}`;
+}
+
+// The C library of this process, as { family, version }; either may be undefined. Node's
+// diagnostic report knows it but takes a while to write, so it is asked only when the
+// add-on cannot be used.
+function hostLibc() {
+  let report = {};
+  try {
+    report = process.report.getReport();
+  } catch {
+    return {};
+  }
+  const glibc = report.header && report.header.glibcVersionRuntime;
+  if (glibc) return { family: 'glibc', version: glibc };
+  const loader = (report.sharedObjects || []).find((file) => /^ld-musl-/.test(path.basename(file)));
+  if (loader) return { family: 'musl', version: muslVersion(loader) };
+  return {};
+}
+
+// "linux, x64, glibc 2.36": the operating system, the processor and, on Linux, where it
+// decides whether the add-on loads, the C library.
+function describeSystem({ platform, arch, libc }) {
+  if (platform !== 'linux') return `${platform}, ${arch}`;
+  const { family, version } = libc;
+  const clib = family ? [family, version].filter(Boolean).join(' ') : 'unknown C library';
+  return `${platform}, ${arch}, ${clib}`;
+}
+
+// The add-on in platform package `name` as seen from `root`, as Node's own search from there
+// finds it (node_modules of root and of each folder above it, or a manager's own
+// resolution); undefined when it is missing. The first two places Node would look are tried
+// by hand: below root, where npm puts a version that the top level does not hold, and beside
+// root, where npm, pnpm, Yarn 1 and bun put it. Node's search costs about a millisecond more.
+function resolvePackage(name, root) {
+  for (const dir of [path.join(root, 'node_modules'), path.dirname(root)]) {
+    const file = path.join(dir, name, 'create_kodra_app.node');
+    if (fs.existsSync(file)) return file;
+  }
+  try {
+    return require.resolve(`${name}/create_kodra_app.node`, { paths: [root] });
+  } catch {
+    return undefined;
+  }
+}
+
+// Loads the add-on or throws an AddonMissingError whose message is one line.
+//   root      the directory holding build/ and prebuilds/, and where the search for the
+//             platform package starts
+//   platform, arch   as process.platform and process.arch name them
+//   musl      a function telling whether this Linux process runs on musl
+//   libc      a function giving { family, version } of the C library, for the messages
+//   resolve   finds a platform package's add-on: (name, root) -> file or undefined
+//   load      loads a .node file (require)
+function loadAddon({
+  root = path.join(__dirname, '..'),
+  platform = process.platform,
+  arch = process.arch,
+  musl = () => usesMusl(),
+  libc = hostLibc,
+  resolve = resolvePackage,
+  load = require,
+} = {}) {
+  const system = () => describeSystem({ platform, arch, libc: platform === 'linux' ? libc() : {} });
+  const supported = `the package runs on ${SUPPORTED}`;
+
+  // Where the add-on for `folder` is: its platform package, else prebuilds/.
+  const locate = (folder) => {
+    const installed = PLATFORMS.includes(folder) ? resolve(platformPackage(folder), root) : undefined;
+    if (installed) return installed;
+    const prebuilt = path.join(root, 'prebuilds', folder, 'create_kodra_app.node');
+    return fs.existsSync(prebuilt) ? prebuilt : undefined;
+  };
+  // Nothing to load for `folder`, the one this system needs: what to do about it.
+  const missing = (folder) => {
+    if (fs.existsSync(path.join(root, 'CMakeLists.txt'))) {
+      return new AddonMissingError(
+        `create-kodra-app: the native add-on is not built for ${folder}; ` +
+          'run `npm install` in the checkout to build it');
+    }
+    if (PLATFORMS.includes(folder)) {
+      const { version } = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
+      const wanted = `${platformPackage(folder)}@${version}`;
+      return new AddonMissingError(
+        `create-kodra-app: the add-on for this system (${system()}) is in the package ${wanted}, which was not ` +
+          `installed (were optional dependencies left out?); install it beside create-kodra-app: npm install ${wanted}`);
+    }
+    return new AddonMissingError(`create-kodra-app: this system (${system()}) is not supported; ${supported}`);
+  };
+
+  // The one line saying why the add-on found does not load.
+  const unloadable = (error) => {
+    const reason = String((error && error.message) || error).split(/\r?\n/)[0];
+    return new AddonMissingError(
+      `create-kodra-app: the add-on does not load on this system (${system()}): ${reason}; ${supported}`);
+  };
+  const loadOrExplain = (file) => {
+    try {
+      return load(file);
+    } catch (error) {
+      throw unloadable(error);
+    }
+  };
+  // The add-on for the folder of this system, which on Linux the C library decides.
+  const loadForSystem = () => {
+    const folder = platformFolder({ platform, arch, musl });
+    const file = locate(folder);
+    if (!file) throw missing(folder);
+    return loadOrExplain(file);
+  };
+
+  // The system is looked at only when the checkout has no build of its own.
+  const build = path.join(root, 'build', 'create_kodra_app.node');
+  if (fs.existsSync(build)) return loadOrExplain(build);
+  if (platform !== 'linux') return loadForSystem();
+  // On Linux the glibc add-on is taken without asking for the C library when nothing for
+  // musl lies beside it: the managers that honour the packages' `libc` install only the one
+  // this system needs. Only if it does not load is the C library asked, and the musl add-on
+  // looked for where this system needs it.
+  const glibc = `${platform}-${arch}`;
+  const file = locate(glibc);
+  const besideIt = file && [
+    path.join(path.dirname(path.dirname(file)), platformPackage(`${glibc}-musl`), 'create_kodra_app.node'),
+    path.join(root, 'prebuilds', `${glibc}-musl`, 'create_kodra_app.node'),
+  ].some((other) => fs.existsSync(other));
+  if (!file || besideIt) return loadForSystem();
+  try {
+    return load(file);
+  } catch (error) {
+    if (platformFolder({ platform, arch, musl }) !== glibc) return loadForSystem();
+    throw unloadable(error);
+  }
+}
 
 // The package manager that started us, from the user agent it puts in the environment,
 // e.g. "pnpm/9.1.0 npm/? node/v20.11.0 linux x64" or "deno/2.0.0 npm/? deno/2.0.0 linux x86_64".
@@ -29,23 +217,29 @@ function binName(manager) {
   }
 }
 
-let addon;
-try {
-  addon = loadAddon();
-} catch (error) {
-  if (error instanceof AddonMissingError) {
-    process.stderr.write(`${error.message}\n`);
-    process.exit(1);
+// Runs the scaffolder with this process's arguments, then ends the process.
+function main() {
+  let addon;
+  try {
+    addon = loadAddon();
+  } catch (error) {
+    if (error instanceof AddonMissingError) {
+      process.stderr.write(`${error.message}\n`);
+      process.exit(1);
+    }
+    throw error;
   }
-  throw error;
+  // npm needs a `--` before the arguments of `npm create`, and users type it out of habit
+  // elsewhere, where pnpm, yarn, bun and deno pass it on: one leading `--` is no argument.
+  const args = process.argv.slice(2);
+  if (args[0] === '--') args.shift();
+  const manager = detectManager();
+  addon.run(args, binName(manager), manager);
+  // Back here the project is written and every word of the run is out: the add-on writes
+  // straight to the descriptors. Nothing is left for Node.js to do, and ending now spares every
+  // run its orderly teardown of the heap and its threads, a few milliseconds.
+  process.exit(0);
 }
-// npm needs a `--` before the arguments of `npm create`, and users type it out of habit
-// elsewhere, where pnpm, yarn, bun and deno pass it on: one leading `--` is no argument.
-const args = process.argv.slice(2);
-if (args[0] === '--') args.shift();
-const manager = detectManager();
-addon.run(args, binName(manager), manager);
-// Back here the project is written and every word of the run is out: the add-on writes
-// straight to the descriptors. Nothing is left for Node.js to do, and ending now spares every
-// run its orderly teardown of the heap and its threads, a few milliseconds.
-process.exit(0);
+
+module.exports = { loadAddon, AddonMissingError, describeSystem, usesMusl, PLATFORMS, platformPackage };
+if (require.main === module) main();

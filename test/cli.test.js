@@ -168,9 +168,10 @@ test('a standard output that cannot be written fails the run', async () => {
     const env = pinnedEnv({ PATH: noTools });
     let result;
     if (c.close) {
-      // With -e the arguments start at index 1; the launcher takes them from index 2.
-      const script = `require('node:fs').closeSync(1); process.argv.splice(1, 0, 'launcher'); require(${JSON.stringify(launcher)});`;
-      result = spawnSync(process.execPath, ['-e', script, '--', ...c.args], { cwd, env, encoding: 'utf8' });
+      // Closed by a module that Node.js loads before the launcher.
+      const closer = path.join(tempDir('kodra-closer-'), 'close-stdout.js');
+      fs.writeFileSync(closer, "require('node:fs').closeSync(1);\n");
+      result = spawnSync(process.execPath, ['-r', closer, launcher, ...c.args], { cwd, env, encoding: 'utf8' });
     } else {
       const out = fs.openSync(c.stdout, 'w');
       result = spawnSync(process.execPath, [launcher, ...c.args], { cwd, env, encoding: 'utf8', stdio: ['ignore', out, 'pipe'] });

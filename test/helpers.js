@@ -5,7 +5,7 @@ const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { platformPackage } = require('../bin/load-addon.js');
+const { platformPackage } = require('../bin/create-kodra-app.js');
 
 const checkout = path.join(__dirname, '..');
 

@@ -7,7 +7,7 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { root, pinnedEnv, runCli, tempDir } = require('./helpers.js');
-const { loadAddon, AddonMissingError } = require('../bin/load-addon.js');
+const { loadAddon, AddonMissingError } = require('../bin/create-kodra-app.js');
 
 const SUPPORTED = 'the package runs on Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, ' +
   'macOS on x64 (10.15 or newer) or arm64 (11 or newer), and Windows on x64';
@@ -153,6 +153,51 @@ test('the platform package is found from the launcher\'s own place as each manag
     const seen = [];
     loadAddon({ root: main, platform: 'linux', arch: 'arm64', musl: () => true, load: (file) => seen.push(file) });
     assert.deepEqual(seen, [addon], label);
+  }
+});
+
+test('on Linux the C library is asked only when a musl add-on lies beside the glibc one or that one does not load', () => {
+  const glibcName = 'create-kodra-app-linux-x64';
+  const muslName = 'create-kodra-app-linux-x64-musl';
+  const notAsked = () => assert.fail('the C library was asked');
+  const refuse = () => {
+    throw new Error('Error loading shared library libc.so.6: No such file or directory');
+  };
+  const cases = [
+    { label: 'glibc alone: taken unasked', packages: [glibcName], musl: notAsked, loads: glibcName },
+    { label: 'both beside each other, on glibc', packages: [glibcName, muslName], musl: () => false, loads: glibcName },
+    { label: 'both beside each other, on musl', packages: [glibcName, muslName], musl: () => true, loads: muslName },
+    // musl's package elsewhere in the search: found once the glibc one fails to load.
+    { label: 'glibc beside, musl below, on musl', packages: [glibcName], nested: [muslName], musl: () => true,
+      refuse: [glibcName], loads: muslName },
+    { label: 'glibc alone on musl', packages: [glibcName], musl: () => true, refuse: [glibcName],
+      line: 'the add-on for this system (linux, x64, musl 1.2.5) is in the package ' +
+        `${muslName}@4.5.9, which was not installed (were optional dependencies left out?); ` +
+        `install it beside create-kodra-app: npm install ${muslName}@4.5.9` },
+    { label: 'glibc alone on glibc, not loading', packages: [glibcName], musl: () => false, refuse: [glibcName],
+      line: 'the add-on does not load on this system (linux, x64, glibc 2.36): Error loading shared library ' +
+        `libc.so.6: No such file or directory; ${SUPPORTED}` },
+  ];
+  for (const { label, packages, nested = [], refuse: refused = [], loads, line, musl } of cases) {
+    const top = tempDir('kodra-libc-');
+    const main = mainPackageAt(path.join(top, 'node_modules', 'create-kodra-app'));
+    const files = {};
+    for (const name of packages) files[name] = platformPackageAt(path.join(top, 'node_modules', name), name);
+    for (const name of nested) files[name] = platformPackageAt(path.join(main, 'node_modules', name), name);
+    const seen = [];
+    const load = (file) => {
+      const name = Object.keys(files).find((key) => files[key] === file);
+      if (refused.includes(name)) refuse();
+      seen.push(name);
+    };
+    const libc = () => (musl() ? { family: 'musl', version: '1.2.5' } : { family: 'glibc', version: '2.36' });
+    const facts = { root: main, platform: 'linux', arch: 'x64', musl, libc, load };
+    if (line) {
+      assert.throws(() => loadAddon(facts), { message: `create-kodra-app: ${line}` }, label);
+    } else {
+      loadAddon(facts);
+      assert.deepEqual(seen, [loads], label);
+    }
   }
 });
 

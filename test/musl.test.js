@@ -54,7 +54,7 @@ for (const platform of Object.keys(PLATFORMS)) {
 }
 
 test('the launcher tells a program on musl from one on glibc by the interpreter it names', () => {
-  const { usesMusl } = require('../bin/load-addon.js');
+  const { usesMusl } = require('../bin/create-kodra-app.js');
   for (const platform of Object.keys(PLATFORMS)) {
     assert.equal(usesMusl(path.join(root, 'build', `prebuild-${platform}`, 'napi_host')), true, platform);
   }

@@ -11,7 +11,7 @@ const path = require('node:path');
 const { root, pinnedEnv, tempDir } = require('./helpers.js');
 const { stagePackage, restoreCheckout, publishedManifest } = require('../tools/pack-stage.js');
 const { packedEntry } = require('../tools/npm-pack.js');
-const { PLATFORMS } = require('../bin/load-addon.js');
+const { PLATFORMS } = require('../bin/create-kodra-app.js');
 
 const CHECKOUT_MANIFEST = `${JSON.stringify({
   name: 'fixture',
@@ -37,7 +37,7 @@ function checkout() {
   fs.copyFileSync(path.join(root, 'tools', 'pack-stage.js'), path.join(dir, 'tools', 'pack-stage.js'));
   // Where it takes the platform packages from.
   fs.mkdirSync(path.join(dir, 'bin'));
-  fs.copyFileSync(path.join(root, 'bin', 'load-addon.js'), path.join(dir, 'bin', 'load-addon.js'));
+  fs.copyFileSync(path.join(root, 'bin', 'create-kodra-app.js'), path.join(dir, 'bin', 'create-kodra-app.js'));
   fs.writeFileSync(path.join(dir, 'package.json'), CHECKOUT_MANIFEST);
   fs.writeFileSync(path.join(dir, 'README.md'), 'for developers\n');
   fs.writeFileSync(path.join(dir, 'docs', 'package-readme.md'), 'for users\n');

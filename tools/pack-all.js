@@ -13,7 +13,7 @@ const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { PLATFORMS, platformPackage } = require('../bin/load-addon.js');
+const { PLATFORMS, platformPackage } = require('../bin/create-kodra-app.js');
 const { packedEntry } = require('./npm-pack.js');
 const { formatTable } = require('./table.js');
 

@@ -19,7 +19,7 @@
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { PLATFORMS, platformPackage } = require('../bin/load-addon.js');
+const { PLATFORMS, platformPackage } = require('../bin/create-kodra-app.js');
 
 // The keys of the checkout's package.json that no user's manager reads.
 const CHECKOUT_ONLY_KEYS = ['scripts', 'devDependencies'];

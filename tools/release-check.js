@@ -28,7 +28,7 @@ const os = require('os');
 const path = require('path');
 const { scriptComplaints } = require('./script-lines.js');
 const { formatTable } = require('./table.js');
-const { PLATFORMS, platformPackage } = require('../bin/load-addon.js');
+const { PLATFORMS, platformPackage } = require('../bin/create-kodra-app.js');
 
 const ROOT = path.join(__dirname, '..');
 const STAND_INS = path.join(ROOT, 'test', 'stand-ins');
