@@ -114,9 +114,11 @@ class ShellSession extends PtyShell {
   constructor(args, { cwd, env, stdinNull = false }) {
     const redirect = stdinNull ? ' < /dev/null' : '';
     // The trap keeps the shell alive through a Ctrl-C typed while the terminal makes signals
-    // of it; the launcher still gets the default handling. A Ctrl-C that comes after a run has
-    // ended on its own can still kill the second `stty`, which is then asked again.
-    const script = `trap : INT; stty -g; "$0" "$@"${redirect}; echo "exit=$?"; until stty -g; do :; done`;
+    // of it; the launcher still gets the default handling. Such a Ctrl-C also makes the
+    // terminal throw away the output not yet read, unless told not to (noflsh): one that
+    // comes late, after the run has ended on its own, would take the report with it. It can
+    // still kill the second `stty`, which is then asked again.
+    const script = `trap : INT; stty noflsh; stty -g; "$0" "$@"${redirect}; echo "exit=$?"; until stty -g; do :; done`;
     super(script, [process.execPath, launcher, ...args], { cwd, env, timeout: 15_000 });
   }
 
