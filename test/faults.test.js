@@ -75,12 +75,19 @@ function callsBefore(calls, name) {
   return calls.slice(0, firstTargetCall(calls)).filter((c) => c.name === name).length;
 }
 
+// A traced run whose main thread's calls of SYSCALLS are logged: its result and those calls.
+async function loggedRun(args, kind, straceArgs = []) {
+  const log = path.join(tempDir('kodra-strace-'), 'log');
+  const result = await tracedRun(args, kind, ['-e', `trace=${SYSCALLS.join(',')}`, ...straceArgs, '-o', log]);
+  const calls = mainThreadCalls(log);
+  fs.rmSync(path.dirname(log), { recursive: true, force: true });
+  return { result, calls };
+}
+
 // The occurrences, per system call, of the calls that the main thread makes from its first
 // look at the target to its last message: the ones an injection may fail.
 async function occurrences(args, kind) {
-  const log = path.join(tempDir('kodra-strace-'), 'log');
-  const clean = await tracedRun(args, kind, ['-e', `trace=${SYSCALLS.join(',')}`, '-o', log]);
-  const calls = mainThreadCalls(log);
+  const { result: clean, calls } = await loggedRun(args, kind);
   const counts = Object.fromEntries(SYSCALLS.map((name) => [name, 0]));
   const own = [];
   const start = firstTargetCall(calls);
@@ -96,20 +103,27 @@ async function occurrences(args, kind) {
 }
 
 // Fails the `when`th call of `name` with `error` (counted as in the run that `before` comes
-// from) and proves that the fault fell on one of the run's own calls: when Node.js made more
-// calls of its own before the run started than in that counted run, the fault would fall on
-// one of those instead, so it is aimed again past them.
+// from) and proves that the fault fell on the same call of the run's own work: Node.js does
+// not always make as many calls of its own before the run starts as in that counted run, so
+// a fault that fell on another call is aimed again, past as many as this run's Node.js made.
+// A fault that kept the add-on from loading leaves no run to count them in; a clean run
+// counts them then.
 async function injectedRun(args, kind, { name, when }, error, before) {
+  const own = when - before[name];
   let aim = when;
   for (let attempt = 0; attempt < 4; attempt += 1) {
-    const log = path.join(tempDir('kodra-strace-'), 'log');
-    const result = await tracedRun(args, kind,
-      ['-e', `trace=${SYSCALLS.join(',')}`, '-e', `inject=${name}:error=${error}:when=${aim}`, '-o', log]);
-    const calls = mainThreadCalls(log);
+    const { result, calls } = await loggedRun(args, kind, ['-e', `inject=${name}:error=${error}:when=${aim}`]);
+    const start = firstTargetCall(calls);
     const injected = calls.findIndex(({ call }) => call.includes('(INJECTED)'));
-    fs.rmSync(path.dirname(log), { recursive: true, force: true });
-    if (injected < 0 || injected >= firstTargetCall(calls)) return { name, when, ...result };
-    aim = when + callsBefore(calls, name) - before[name];
+    const ownBefore = (end) => calls.slice(start, end).filter((c) => c.name === name).length;
+    if (start >= 0 && injected >= start && ownBefore(injected + 1) === own) return { name, when, ...result };
+    // Neither a run nor a fault: what ended it is for the caller to judge.
+    if (start < 0 && injected < 0) return { name, when, ...result };
+    const counted = start >= 0 ? calls : (await loggedRun(args, kind)).calls;
+    const next = own + callsBefore(counted, name);
+    // A run without that many calls of its own: there is nothing to aim at.
+    if (injected < 0 && next === aim) return { name, when, ...result };
+    aim = next;
   }
   return { name, when, status: null, stdout: '', stderr: 'the fault never fell on a call of the run', files: null, head: null };
 }

@@ -10,9 +10,8 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const pty = require('@lydell/node-pty');
 const { launcher, ESC, tempDir, pinnedEnv } = require('./helpers.js');
-const { ShellSession, childrenOf } = require('./pty.js');
+const { PtyProgram, ShellSession, childrenOf } = require('./pty.js');
 
 const SHOW_CURSOR = `${ESC}[?25h`;
 const HIDE_CURSOR = `${ESC}[?25l`;
@@ -115,40 +114,16 @@ const answers = {
 async function answer(session, question, from) {
   const { keys, moved, answered } = answers[question.kind];
   session.proc.write(keys[0]);
-  if (moved) await session.waitFor(moved, from);
+  if (moved) await session.waitFor(moved, { from });
   for (const key of keys.slice(1)) session.proc.write(key);
-  await session.waitFor(answered, from);
+  await session.waitFor(answered, { from });
 }
 
 // A shell in a pseudo-terminal: bash with job control by default, the launcher started
 // from its prompt.
-class JobShell {
+class JobShell extends PtyProgram {
   constructor(cwd, [shell, ...args] = ['bash', '--norc', '--noprofile', '-i']) {
-    this.output = '';
-    this.listeners = [];
-    this.proc = pty.spawn(shell, args, {
-      cols: 100, rows: 30, cwd, env: { ...ptyEnv(), PS1: '$ ' }, name: 'xterm-256color',
-    });
-    this.proc.onData((data) => {
-      this.output += data;
-      this.listeners = this.listeners.filter((check) => !check());
-    });
-  }
-
-  // Resolves with where `pattern` appears in the output after `from`.
-  waitFor(pattern, from = 0, timeout = 15_000) {
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`timed out waiting for ${pattern} in ${JSON.stringify(this.output.slice(from))}`)), timeout);
-      const check = () => {
-        const rest = this.output.slice(from);
-        const at = typeof pattern === 'string' ? rest.indexOf(pattern) : rest.search(pattern);
-        if (at < 0) return false;
-        clearTimeout(timer);
-        resolve(from + at);
-        return true;
-      };
-      if (!check()) this.listeners.push(check);
-    });
+    super(shell, args, { cwd, env: { ...ptyEnv(), PS1: '$ ' }, timeout: 15_000 });
   }
 }
 
@@ -177,7 +152,7 @@ test(`Ctrl-Z and SIGTSTP give the terminal back before the stop, and a continuat
         const [pid] = childrenOf(shell.proc.pid);
         if (how === 'Ctrl-Z') shell.proc.write('\x1a');
         else process.kill(pid, 'SIGTSTP');
-        const reported = await shell.waitFor(/after=[^\r\n]+\r\n/, asked);
+        const reported = await shell.waitFor(/after=[^\r\n]+\r\n/, { from: asked });
         const said = (name) => shell.output.match(new RegExp(`${name}=([^\\r\\n]+)`))[1];
         found.status = Number(said('exit'));
         found.cursorShown = cursorShown(shell.output.slice(0, reported));
@@ -227,11 +202,11 @@ test(`Ctrl-Z and SIGTSTP, then fg in bash, at every kind of question, ${TRIALS} 
         const asked = await shell.waitFor(question.shows);
         if (how === 'Ctrl-Z') shell.proc.write('\x1a');
         else process.kill(childrenOf(shell.proc.pid)[0], 'SIGTSTP');
-        const stopped = await shell.waitFor(/Stopped/, asked);
-        await shell.waitFor('$ ', stopped);
+        const stopped = await shell.waitFor(/Stopped/, { from: asked });
+        await shell.waitFor('$ ', { from: stopped });
         const resumed = shell.output.length;
         shell.proc.write('fg\r');
-        const redrawn = await shell.waitFor(question.shows, resumed);
+        const redrawn = await shell.waitFor(question.shows, { from: resumed });
         await until(() => isRaw(modeOf(shell.proc)), 'raw mode is back');
         await answer(shell, question, redrawn);
         found.answered = true;
@@ -239,9 +214,9 @@ test(`Ctrl-Z and SIGTSTP, then fg in bash, at every kind of question, ${TRIALS} 
           await new Promise((resolve) => setTimeout(resolve, 100));
           shell.proc.write('\x03');
         }
-        const prompt = await shell.waitFor('$ ', redrawn);
+        const prompt = await shell.waitFor('$ ', { from: redrawn });
         shell.proc.write('echo "exit=$?"\r');
-        const status = Number((await shell.waitFor(/exit=\d+\r\n/, prompt), shell.output.slice(prompt).match(/exit=(\d+)\r\n/)[1]));
+        const status = Number((await shell.waitFor(/exit=\d+\r\n/, { from: prompt }), shell.output.slice(prompt).match(/exit=(\d+)\r\n/)[1]));
         found.status = status;
         found.noEcho = !shell.output.slice(resumed).includes('^[');
       } catch (error) {

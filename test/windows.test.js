@@ -715,7 +715,8 @@ async function consoleRun({ cwd, args = '', redirect = '', typed = '', env = {} 
     `echo $? > ${marks}/status`,
     // The typist keeps Wine's console, and the terminal's mode it sets, a moment longer.
     ...(typist ? [`for i in $(seq 50); do [ "$(stty -g)" = "$(cat ${marks}/before)" ] && break; sleep 0.1; done`] : []),
-    `stty -g > ${marks}/after`,
+    // Under its final name only once it is whole: the test reads it as soon as it is there.
+    `stty -g > ${marks}/after.partial && mv ${marks}/after.partial ${marks}/after`,
   ].join('\n'), { cwd, env: wineEnv({ PATH: `${tempDir('kodra-nopath-')}:${process.env.PATH}`, ...env }) });
   try {
     await drive(session);
