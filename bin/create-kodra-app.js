@@ -102,6 +102,14 @@ function resolvePackage(name, root) {
   }
 }
 
+// Loads a compiled add-on as require does, without require's search for a file already
+// found, which would cost each run about half a millisecond more than the loading itself.
+function loadNative(file) {
+  const module = { exports: {} };
+  process.dlopen(module, path.toNamespacedPath(file));
+  return module.exports;
+}
+
 // Loads the add-on or throws an AddonMissingError whose message is one line.
 //   root      the directory holding build/ and prebuilds/, and where the search for the
 //             platform package starts
@@ -109,7 +117,7 @@ function resolvePackage(name, root) {
 //   musl      a function telling whether this Linux process runs on musl
 //   libc      a function giving { family, version } of the C library, for the messages
 //   resolve   finds a platform package's add-on: (name, root) -> file or undefined
-//   load      loads a .node file (require)
+//   load      loads a .node file
 function loadAddon({
   root = path.join(__dirname, '..'),
   platform = process.platform,
@@ -117,7 +125,7 @@ function loadAddon({
   musl = () => usesMusl(),
   libc = hostLibc,
   resolve = resolvePackage,
-  load = require,
+  load = loadNative,
 } = {}) {
   const system = () => describeSystem({ platform, arch, libc: platform === 'linux' ? libc() : {} });
   const supported = `the package runs on ${SUPPORTED}`;
