@@ -85,8 +85,25 @@ function runAddon(code, { cwd = os.tmpdir(), env = pinnedEnv() } = {}) {
   return { status: result.status, signal: result.signal, stdout: result.stdout, stderr: result.stderr };
 }
 
+// The scratch directories of this test process, removed when it ends: a run of the suite
+// makes tens of thousands, some holding a Node.js of 120 MB, and left behind they filled the
+// disk a few runs later. KODRA_KEEP_SCRATCH=1 keeps them, to look into after a failure.
+const scratch = [];
+process.on('exit', () => {
+  if (process.env.KODRA_KEEP_SCRATCH) return;
+  for (const dir of scratch) {
+    try {
+      fs.rmSync(dir, { recursive: true, force: true });
+    } catch {
+      // Still in use by a program that outlived its test; the system's cleaning takes it.
+    }
+  }
+});
+
 function tempDir(prefix = 'kodra-e2e-') {
-  return fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  scratch.push(dir);
+  return dir;
 }
 
 // Every regular file below `dir`, relative and sorted.
