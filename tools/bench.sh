@@ -52,28 +52,34 @@ if ((PREBUILT)); then
   LAUNCHER="$WORK/node_modules/create-kodra-app/bin/create-kodra-app.js"
 fi
 
-now_ns() { date +%s%N; }
+# The clock in microseconds, read by the shell itself: a `date` process for every reading
+# would add its own start-up to the times and their noise.
+now_us() { NOW=${EPOCHREALTIME/[.,]/}; }
 
 declare -A MEDIAN
 
-# measure LABEL COMMAND...: runs COMMAND ROUNDS times, each in a fresh empty directory,
-# with output discarded; records the median wall time in milliseconds.
+# measure LABEL SEARCH-PATH COMMAND...: runs COMMAND ROUNDS times with PATH set to
+# SEARCH-PATH, each in a fresh empty directory, with output discarded; records the median wall
+# time in milliseconds. Every row's process replaces the shell that times it, so that no
+# row pays for a program more than the others (an `env` setting PATH, a shell waiting).
 measure() {
-  local label=$1
-  shift
+  local label=$1 search=$2
+  shift 2
   local samples="$WORK/samples"
   : >"$samples"
   local i start end dir
   for ((i = 0; i < ROUNDS; i++)); do
     dir="$WORK/run/$label-$i"
     mkdir -p "$dir"
-    start=$(now_ns)
-    (cd "$dir" && "$@" </dev/null >/dev/null 2>&1) || {
+    now_us
+    start=$NOW
+    (cd "$dir" && PATH=$search && exec "$@" </dev/null >/dev/null 2>&1) || {
       echo "bench: '$label' failed in round $i: $*" >&2
       return 1
     }
-    end=$(now_ns)
-    echo $(((end - start) / 1000)) >>"$samples"
+    now_us
+    end=$NOW
+    echo $((end - start)) >>"$samples"
     rm -rf "$dir"
   done
   MEDIAN[$label]=$(median "$samples" 1000 1)
@@ -95,14 +101,17 @@ paired() {
   for ((i = 0; i < ROUNDS; i++)); do
     dir="$WORK/run/pair-$i"
     mkdir -p "$dir"
-    start=$(now_ns)
-    (cd "$dir" && "$NODE" -e 0 </dev/null >/dev/null 2>&1)
-    middle=$(now_ns)
-    (cd "$dir" && env PATH="$WORK/no-tools" "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app </dev/null >/dev/null 2>&1) || {
+    now_us
+    start=$NOW
+    (cd "$dir" && exec "$NODE" -e 0 </dev/null >/dev/null 2>&1)
+    now_us
+    middle=$NOW
+    (cd "$dir" && PATH="$WORK/no-tools" && exec "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app </dev/null >/dev/null 2>&1) || {
       echo "bench: the paired run failed in round $i" >&2
       return 1
     }
-    end=$(now_ns)
+    now_us
+    end=$NOW
     echo $(((end - middle) * 10000 / (middle - start))) >>"$ratios"
     rm -rf "$dir"
   done
@@ -111,10 +120,10 @@ paired() {
 
 echo "rounds: $ROUNDS, node $("$NODE" -v), add-on: $( ((PREBUILT)) && echo "prebuilt ($addon)" || echo "build/")"
 
-measure floor "$NODE" -e 0
-measure kodra-bare-path env PATH="$WORK/no-tools" "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
-measure kodra-real-path "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
-measure shell-probes sh -c "{ $PROBES; } >/dev/null 2>&1; true"
+measure floor "$PATH" "$NODE" -e 0
+measure kodra-bare-path "$WORK/no-tools" "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
+measure kodra-real-path "$PATH" "$NODE" "$LAUNCHER" "${SCAFFOLD_ARGS[@]}" app
+measure shell-probes "$PATH" sh -c "{ $PROBES; } >/dev/null 2>&1; true"
 paired
 
 VITE_DIR="$WORK/vite"
@@ -122,7 +131,7 @@ mkdir -p "$VITE_DIR"
 if (cd "$VITE_DIR" && npm install --no-audit --no-fund --silent create-vite >/dev/null 2>&1); then
   VITE="$VITE_DIR/node_modules/create-vite/index.js"
   # A create-vite that does not run here costs its row, not the figures measured already.
-  measure create-vite "$NODE" "$VITE" app --template vanilla --no-interactive --no-immediate ||
+  measure create-vite "$PATH" "$NODE" "$VITE" app --template vanilla --no-interactive --no-immediate ||
     echo "bench: create-vite did not run; its row is skipped" >&2
 else
   echo "bench: create-vite could not be installed; its row is skipped" >&2
