@@ -10,7 +10,7 @@ const { spawn, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { ESC, launcher, tempDir, pinnedEnv, listFiles } = require('./helpers.js');
+const { ESC, launcher, tempDir, pinnedEnv, listFiles, inParallel } = require('./helpers.js');
 
 const SYSCALLS = ['newfstatat', 'statx', 'getdents64', 'openat', 'mkdirat', 'unlinkat', 'flock', 'write'];
 const PARALLEL = Math.max(2, os.cpus().length);
@@ -128,20 +128,6 @@ async function injectedRun(args, kind, { name, when }, error, before) {
   return { name, when, status: null, stdout: '', stderr: 'the fault never fell on a call of the run', files: null, head: null };
 }
 
-async function inParallel(items, work) {
-  let next = 0;
-  const results = new Array(items.length);
-  const worker = async () => {
-    while (next < items.length) {
-      const i = next;
-      next += 1;
-      results[i] = await work(items[i]);
-    }
-  };
-  await Promise.all(Array.from({ length: PARALLEL }, worker));
-  return results;
-}
-
 const scenarios = [
   { name: '--yes into a full directory', args: ['-y', '-m', 'npm'], kind: 'full', consent: false },
   { name: '--yes --force into a full directory', args: ['-y', '-f', '-m', 'npm'], kind: 'full', consent: true },
@@ -163,7 +149,7 @@ test('every failing system call of the check, the emptying and the render', { sk
         assert.equal(clean.status, 0, clean.stderr);
         assert.deepEqual(clean.files, project);
       }
-      const results = await inParallel(picked, (call) => injectedRun(s.args, s.kind, call, 'EIO', before));
+      const results = await inParallel(picked, PARALLEL, (call) => injectedRun(s.args, s.kind, call, 'EIO', before));
       const broken = [];
       let stopped = 0;
       for (const r of results) {
@@ -192,7 +178,7 @@ test('every failing system call of the check, the emptying and the render', { sk
     const { picked, before } = await occurrences(s.args, s.kind);
     assert.ok(picked.length >= 64, `${picked.length} calls to interrupt`);
     const project = [...fresh, '.git/HEAD'].sort();
-    const results = await inParallel(picked, (call) => injectedRun(s.args, s.kind, call, 'EINTR', before));
+    const results = await inParallel(picked, PARALLEL, (call) => injectedRun(s.args, s.kind, call, 'EINTR', before));
     const broken = results.filter((r) => r.status !== 0 || r.stderr !== '' || JSON.stringify(r.files) !== JSON.stringify(project))
       .map((r) => `${r.name} #${r.when}: status ${r.status}, ${JSON.stringify(r.stderr)}`);
     t.diagnostic(`${results.length} interrupted calls`);

@@ -106,6 +106,22 @@ function tempDir(prefix = 'kodra-e2e-') {
   return dir;
 }
 
+// Calls `work` on each of `items`, `parallel` at a time, and gives the results in the items'
+// order: the tests that repeat a run hundreds of times keep the machine's cores busy with it.
+async function inParallel(items, parallel, work) {
+  let next = 0;
+  const results = new Array(items.length);
+  const worker = async () => {
+    while (next < items.length) {
+      const i = next;
+      next += 1;
+      results[i] = await work(items[i], i);
+    }
+  };
+  await Promise.all(Array.from({ length: parallel }, worker));
+  return results;
+}
+
 // Every regular file below `dir`, relative and sorted.
 function listFiles(dir) {
   const out = [];
@@ -200,6 +216,6 @@ const platformAddon = (folder) => path.join(packedPackage(platformPackage(folder
 
 module.exports = {
   packedPackage, platformAddon,
-  checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir,
+  checkout, root, launcher, packageVersion, ESC, green, yellow, errorLine, pinnedEnv, runCli, runAddon, tempDir, inParallel,
   listFiles, officialNode, catalogue, offeredTemplates, acceptedTemplates, generationCases, generationCasesFile,
 };

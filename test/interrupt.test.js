@@ -8,7 +8,7 @@ const assert = require('node:assert/strict');
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
-const { root, launcher, ESC, tempDir, pinnedEnv } = require('./helpers.js');
+const { root, launcher, ESC, tempDir, pinnedEnv, inParallel } = require('./helpers.js');
 const { ShellSession } = require('./pty.js');
 
 const SHOW_CURSOR = `${ESC}[?25h`;
@@ -36,59 +36,48 @@ function assertCleanEnding({ status, before, after, drawn }, cwd) {
 }
 
 test(`an external SIGINT while a question waits, ${SIGNAL_RUNS} times`, async () => {
-  let next = 0;
-  const worker = async () => {
-    while (next < SIGNAL_RUNS) {
-      next += 1;
-      const cwd = tempDir();
-      const s = shellSession([], { cwd });
-      await s.waitFor('Project name');
-      process.kill(s.launcherPid(), 'SIGINT');
-      assertCleanEnding(await s.result(), cwd);
-      fs.rmSync(cwd, { recursive: true, force: true });
-    }
-  };
-  await Promise.all(Array.from({ length: PARALLEL }, worker));
+  await inParallel(Array.from({ length: SIGNAL_RUNS }), PARALLEL, async () => {
+    const cwd = tempDir();
+    const s = shellSession([], { cwd });
+    await s.waitFor('Project name');
+    process.kill(s.launcherPid(), 'SIGINT');
+    assertCleanEnding(await s.result(), cwd);
+    fs.rmSync(cwd, { recursive: true, force: true });
+  });
 });
 
 test(`Ctrl-C at a random moment while every question is answered at once, ${RANDOM_RUNS} times`, async () => {
   const failures = [];
-  let next = 0;
-  const worker = async () => {
-    while (next < RANDOM_RUNS) {
-      const run = next;
-      next += 1;
-      const cwd = tempDir();
-      const s = shellSession([], { cwd });
-      await s.waitFor('Project name');
-      const pid = s.launcherPid();
-      // Enter takes the default of each of the six questions: the prompts switch the
-      // terminal in and out of raw mode and hide and show the cursor as fast as they can.
-      s.proc.write('\r'.repeat(6));
-      const until = performance.now() + Math.random() * 12;
-      while (performance.now() < until) {
-        // spin: timers are too coarse for the window of a mode change
-      }
-      // Half a signal from outside, half the key, which is a key in raw mode and a signal
-      // from the terminal in between.
-      if (run % 2 === 0) {
-        try {
-          process.kill(pid, 'SIGINT');
-        } catch {
-          // the run had already ended
-        }
-      } else {
-        s.proc.write('\x03');
-      }
-      const { status, before, after, drawn } = await s.result();
-      const hiddenAtEnd = drawn.lastIndexOf(HIDE_CURSOR) > drawn.lastIndexOf(SHOW_CURSOR);
-      if (status !== 0 || after !== before || hiddenAtEnd || drawn.includes('error')) {
-        failures.push({ run, status, modeRestored: after === before, hiddenAtEnd, drawn });
-      }
-      fs.rmSync(cwd, { recursive: true, force: true });
+  await inParallel(Array.from({ length: RANDOM_RUNS }), PARALLEL, async (_, run) => {
+    const cwd = tempDir();
+    const s = shellSession([], { cwd });
+    await s.waitFor('Project name');
+    const pid = s.launcherPid();
+    // Enter takes the default of each of the six questions: the prompts switch the
+    // terminal in and out of raw mode and hide and show the cursor as fast as they can.
+    s.proc.write('\r'.repeat(6));
+    const until = performance.now() + Math.random() * 12;
+    while (performance.now() < until) {
+      // spin: timers are too coarse for the window of a mode change
     }
-  };
-  await Promise.all(Array.from({ length: PARALLEL }, worker));
+    // Half a signal from outside, half the key, which is a key in raw mode and a signal
+    // from the terminal in between.
+    if (run % 2 === 0) {
+      try {
+        process.kill(pid, 'SIGINT');
+      } catch {
+        // the run had already ended
+      }
+    } else {
+      s.proc.write('\x03');
+    }
+    const { status, before, after, drawn } = await s.result();
+    const hiddenAtEnd = drawn.lastIndexOf(HIDE_CURSOR) > drawn.lastIndexOf(SHOW_CURSOR);
+    if (status !== 0 || after !== before || hiddenAtEnd || drawn.includes('error')) {
+      failures.push({ run, status, modeRestored: after === before, hiddenAtEnd, drawn });
+    }
+    fs.rmSync(cwd, { recursive: true, force: true });
+  });
   assert.deepEqual(failures, [], `${failures.length} of ${RANDOM_RUNS} runs`);
 });
 

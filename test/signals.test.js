@@ -10,7 +10,7 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { launcher, ESC, tempDir, pinnedEnv } = require('./helpers.js');
+const { launcher, ESC, tempDir, pinnedEnv, inParallel } = require('./helpers.js');
 const { PtyProgram, ShellSession, childrenOf } = require('./pty.js');
 
 const SHOW_CURSOR = `${ESC}[?25h`;
@@ -55,23 +55,17 @@ test(`SIGTERM, SIGHUP and SIGQUIT at every kind of question, ${TRIALS} trials ea
     }
   }
   const failures = [];
-  let next = 0;
-  const worker = async () => {
-    while (next < cases.length) {
-      const { signal, question } = cases[next];
-      next += 1;
-      const cwd = prepare(question);
-      const s = new ShellSession(question.args, { cwd, env: ptyEnv() });
-      await s.waitFor(question.shows);
-      process.kill(s.launcherPid(), signal);
-      const { status, before, after, drawn } = await s.result();
-      const seen = { signal, kind: question.kind, status, modeRestored: after === before, cursorShown: cursorShown(drawn), untouched: untouched(question, cwd) };
-      const wanted = { signal, kind: question.kind, status: 128 + os.constants.signals[signal], modeRestored: true, cursorShown: true, untouched: true };
-      if (JSON.stringify(seen) !== JSON.stringify(wanted) || drawn.includes('error')) failures.push({ ...seen, drawn });
-      fs.rmSync(cwd, { recursive: true, force: true });
-    }
-  };
-  await Promise.all(Array.from({ length: PARALLEL }, worker));
+  await inParallel(cases, PARALLEL, async ({ signal, question }) => {
+    const cwd = prepare(question);
+    const s = new ShellSession(question.args, { cwd, env: ptyEnv() });
+    await s.waitFor(question.shows);
+    process.kill(s.launcherPid(), signal);
+    const { status, before, after, drawn } = await s.result();
+    const seen = { signal, kind: question.kind, status, modeRestored: after === before, cursorShown: cursorShown(drawn), untouched: untouched(question, cwd) };
+    const wanted = { signal, kind: question.kind, status: 128 + os.constants.signals[signal], modeRestored: true, cursorShown: true, untouched: true };
+    if (JSON.stringify(seen) !== JSON.stringify(wanted) || drawn.includes('error')) failures.push({ ...seen, drawn });
+    fs.rmSync(cwd, { recursive: true, force: true });
+  });
   t.diagnostic(`${cases.length} runs, ${failures.length} left the terminal or the status wrong`);
   assert.deepEqual(failures, []);
 });
@@ -127,52 +121,52 @@ class JobShell extends PtyProgram {
   }
 }
 
-// dash with job control but without a line editor, which would set the terminal's mode
-// itself: what the run left while it is stopped is what the shell then finds. Continued in
-// the background, the question leaves the terminal to the shell.
-test(`Ctrl-Z and SIGTSTP give the terminal back before the stop, and a continuation in the background keeps off it, ${TRIALS} trials each`, async (t) => {
+// Each way to suspend at each kind of question, TRIALS times.
+function suspensions() {
   const cases = [];
   for (const how of ['Ctrl-Z', 'SIGTSTP']) {
     for (const question of questions) {
       for (let trial = 0; trial < TRIALS; trial += 1) cases.push({ how, question });
     }
   }
+  return cases;
+}
+
+// dash with job control but without a line editor, which would set the terminal's mode
+// itself: what the run left while it is stopped is what the shell then finds. Continued in
+// the background, the question leaves the terminal to the shell.
+test(`Ctrl-Z and SIGTSTP give the terminal back before the stop, and a continuation in the background keeps off it, ${TRIALS} trials each`, async (t) => {
+  const cases = suspensions();
   const failures = [];
-  let next = 0;
-  const worker = async () => {
-    while (next < cases.length) {
-      const { how, question } = cases[next];
-      next += 1;
-      const cwd = prepare(question);
-      const script = 'set -m; echo "before=$(stty -g)"; "$0" "$@"; echo "exit=$?"; echo "after=$(stty -g)"; read finished';
-      const shell = new JobShell(cwd, ['/bin/sh', '-c', script, process.execPath, launcher, ...question.args]);
-      const found = {};
-      try {
-        const asked = await shell.waitFor(question.shows);
-        const [pid] = childrenOf(shell.proc.pid);
-        if (how === 'Ctrl-Z') shell.proc.write('\x1a');
-        else process.kill(pid, 'SIGTSTP');
-        const reported = await shell.waitFor(/after=[^\r\n]+\r\n/, { from: asked });
-        const said = (name) => shell.output.match(new RegExp(`${name}=([^\\r\\n]+)`))[1];
-        found.status = Number(said('exit'));
-        found.cursorShown = cursorShown(shell.output.slice(0, reported));
-        found.modeGivenBack = said('after') === said('before');
-        process.kill(pid, 'SIGCONT');
-        await new Promise((resolve) => setTimeout(resolve, 700));
-        found.keptOff = !isStopped(pid) && !shell.output.includes(question.shows, reported) && !isRaw(modeOf(shell.proc));
-        process.kill(pid, 'SIGTERM');
-        await until(() => isStopped(pid) === null, 'the run ends');
-      } catch (error) {
-        found.error = error.message;
-      } finally {
-        shell.proc.kill('SIGKILL');
-      }
-      const wanted = { status: 128 + os.constants.signals.SIGTSTP, cursorShown: true, modeGivenBack: true, keptOff: true };
-      if (JSON.stringify(found) !== JSON.stringify(wanted)) failures.push({ how, kind: question.kind, ...found });
-      fs.rmSync(cwd, { recursive: true, force: true });
+  await inParallel(cases, PARALLEL, async ({ how, question }) => {
+    const cwd = prepare(question);
+    const script = 'set -m; echo "before=$(stty -g)"; "$0" "$@"; echo "exit=$?"; echo "after=$(stty -g)"; read finished';
+    const shell = new JobShell(cwd, ['/bin/sh', '-c', script, process.execPath, launcher, ...question.args]);
+    const found = {};
+    try {
+      const asked = await shell.waitFor(question.shows);
+      const [pid] = childrenOf(shell.proc.pid);
+      if (how === 'Ctrl-Z') shell.proc.write('\x1a');
+      else process.kill(pid, 'SIGTSTP');
+      const reported = await shell.waitFor(/after=[^\r\n]+\r\n/, { from: asked });
+      const said = (name) => shell.output.match(new RegExp(`${name}=([^\\r\\n]+)`))[1];
+      found.status = Number(said('exit'));
+      found.cursorShown = cursorShown(shell.output.slice(0, reported));
+      found.modeGivenBack = said('after') === said('before');
+      process.kill(pid, 'SIGCONT');
+      await new Promise((resolve) => setTimeout(resolve, 700));
+      found.keptOff = !isStopped(pid) && !shell.output.includes(question.shows, reported) && !isRaw(modeOf(shell.proc));
+      process.kill(pid, 'SIGTERM');
+      await until(() => isStopped(pid) === null, 'the run ends');
+    } catch (error) {
+      found.error = error.message;
+    } finally {
+      shell.proc.kill('SIGKILL');
     }
-  };
-  await Promise.all(Array.from({ length: PARALLEL }, worker));
+    const wanted = { status: 128 + os.constants.signals.SIGTSTP, cursorShown: true, modeGivenBack: true, keptOff: true };
+    if (JSON.stringify(found) !== JSON.stringify(wanted)) failures.push({ how, kind: question.kind, ...found });
+    fs.rmSync(cwd, { recursive: true, force: true });
+  });
   t.diagnostic(`${cases.length} suspensions, ${failures.length} failed`);
   assert.deepEqual(failures, []);
 });
@@ -180,56 +174,45 @@ test(`Ctrl-Z and SIGTSTP give the terminal back before the stop, and a continuat
 // The whole round as a user makes it: the shell reports the stopped job, and `fg` brings the
 // question back, raw and redrawn, to be answered.
 test(`Ctrl-Z and SIGTSTP, then fg in bash, at every kind of question, ${TRIALS} trials each`, async (t) => {
-  const cases = [];
-  for (const how of ['Ctrl-Z', 'SIGTSTP']) {
-    for (const question of questions) {
-      for (let trial = 0; trial < TRIALS; trial += 1) cases.push({ how, question });
-    }
-  }
+  const cases = suspensions();
   const failures = [];
-  let next = 0;
-  const worker = async () => {
-    while (next < cases.length) {
-      const { how, question } = cases[next];
-      next += 1;
-      const cwd = prepare(question);
-      const shell = new JobShell(cwd);
-      const found = {};
-      try {
-        await shell.waitFor('$ ');
-        const args = question.args.map((arg) => `'${arg}'`).join(' ');
-        shell.proc.write(`'${process.execPath}' '${launcher}' ${args}\r`);
-        const asked = await shell.waitFor(question.shows);
-        if (how === 'Ctrl-Z') shell.proc.write('\x1a');
-        else process.kill(childrenOf(shell.proc.pid)[0], 'SIGTSTP');
-        const stopped = await shell.waitFor(/Stopped/, { from: asked });
-        await shell.waitFor('$ ', { from: stopped });
-        const resumed = shell.output.length;
-        shell.proc.write('fg\r');
-        const redrawn = await shell.waitFor(question.shows, { from: resumed });
-        await until(() => isRaw(modeOf(shell.proc)), 'raw mode is back');
-        await answer(shell, question, redrawn);
-        found.answered = true;
-        if (question.kind !== 'confirmation') {
-          await new Promise((resolve) => setTimeout(resolve, 100));
-          shell.proc.write('\x03');
-        }
-        const prompt = await shell.waitFor('$ ', { from: redrawn });
-        shell.proc.write('echo "exit=$?"\r');
-        const status = Number((await shell.waitFor(/exit=\d+\r\n/, { from: prompt }), shell.output.slice(prompt).match(/exit=(\d+)\r\n/)[1]));
-        found.status = status;
-        found.noEcho = !shell.output.slice(resumed).includes('^[');
-      } catch (error) {
-        found.error = error.message;
-      } finally {
-        shell.proc.kill('SIGKILL');
+  await inParallel(cases, PARALLEL, async ({ how, question }) => {
+    const cwd = prepare(question);
+    const shell = new JobShell(cwd);
+    const found = {};
+    try {
+      await shell.waitFor('$ ');
+      const args = question.args.map((arg) => `'${arg}'`).join(' ');
+      shell.proc.write(`'${process.execPath}' '${launcher}' ${args}\r`);
+      const asked = await shell.waitFor(question.shows);
+      if (how === 'Ctrl-Z') shell.proc.write('\x1a');
+      else process.kill(childrenOf(shell.proc.pid)[0], 'SIGTSTP');
+      const stopped = await shell.waitFor(/Stopped/, { from: asked });
+      await shell.waitFor('$ ', { from: stopped });
+      const resumed = shell.output.length;
+      shell.proc.write('fg\r');
+      const redrawn = await shell.waitFor(question.shows, { from: resumed });
+      await until(() => isRaw(modeOf(shell.proc)), 'raw mode is back');
+      await answer(shell, question, redrawn);
+      found.answered = true;
+      if (question.kind !== 'confirmation') {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        shell.proc.write('\x03');
       }
-      const wanted = { answered: true, status: question.kind === 'confirmation' ? 1 : 0, noEcho: true };
-      if (JSON.stringify(found) !== JSON.stringify(wanted)) failures.push({ how, kind: question.kind, ...found });
-      fs.rmSync(cwd, { recursive: true, force: true });
+      const prompt = await shell.waitFor('$ ', { from: redrawn });
+      shell.proc.write('echo "exit=$?"\r');
+      const status = Number((await shell.waitFor(/exit=\d+\r\n/, { from: prompt }), shell.output.slice(prompt).match(/exit=(\d+)\r\n/)[1]));
+      found.status = status;
+      found.noEcho = !shell.output.slice(resumed).includes('^[');
+    } catch (error) {
+      found.error = error.message;
+    } finally {
+      shell.proc.kill('SIGKILL');
     }
-  };
-  await Promise.all(Array.from({ length: PARALLEL }, worker));
+    const wanted = { answered: true, status: question.kind === 'confirmation' ? 1 : 0, noEcho: true };
+    if (JSON.stringify(found) !== JSON.stringify(wanted)) failures.push({ how, kind: question.kind, ...found });
+    fs.rmSync(cwd, { recursive: true, force: true });
+  });
   t.diagnostic(`${cases.length} suspensions, ${failures.length} failed`);
   assert.deepEqual(failures, []);
 });
