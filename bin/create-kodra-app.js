@@ -167,18 +167,18 @@ function loadAddon({
       throw unloadable(error);
     }
   };
-  // The add-on for the folder of this system, which on Linux the C library decides.
-  const loadForSystem = () => {
-    const folder = platformFolder({ platform, arch, musl });
+  // The add-on of `folder`, the one this system needs.
+  const loadFor = (folder) => {
     const file = locate(folder);
     if (!file) throw missing(folder);
     return loadOrExplain(file);
   };
+  const systemFolder = () => platformFolder({ platform, arch, musl });
 
   // The system is looked at only when the checkout has no build of its own.
   const build = path.join(root, 'build', 'create_kodra_app.node');
   if (fs.existsSync(build)) return loadOrExplain(build);
-  if (platform !== 'linux') return loadForSystem();
+  if (platform !== 'linux') return loadFor(systemFolder());
   // On Linux the glibc add-on is taken without asking for the C library when nothing for
   // musl lies beside it: the managers that honour the packages' `libc` install only the one
   // this system needs. Only if it does not load is the C library asked, and the musl add-on
@@ -189,11 +189,16 @@ function loadAddon({
     path.join(path.dirname(path.dirname(file)), platformPackage(`${glibc}-musl`), 'create_kodra_app.node'),
     path.join(root, 'prebuilds', `${glibc}-musl`, 'create_kodra_app.node'),
   ].some((other) => fs.existsSync(other));
-  if (!file || besideIt) return loadForSystem();
+  if (!file) return loadFor(systemFolder());
+  if (besideIt) {
+    const folder = systemFolder();
+    return folder === glibc ? loadOrExplain(file) : loadFor(folder);
+  }
   try {
     return load(file);
   } catch (error) {
-    if (platformFolder({ platform, arch, musl }) !== glibc) return loadForSystem();
+    const folder = systemFolder();
+    if (folder !== glibc) return loadFor(folder);
     throw unloadable(error);
   }
 }

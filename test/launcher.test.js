@@ -191,13 +191,20 @@ test('on Linux the C library is asked only when a musl add-on lies beside the gl
       seen.push(name);
     };
     const libc = () => (musl() ? { family: 'musl', version: '1.2.5' } : { family: 'glibc', version: '2.36' });
-    const facts = { root: main, platform: 'linux', arch: 'x64', musl, libc, load };
+    // Asked once at the most: the real question reads the program's first page.
+    let asked = 0;
+    const askOnce = () => {
+      asked += 1;
+      return musl();
+    };
+    const facts = { root: main, platform: 'linux', arch: 'x64', musl: askOnce, libc, load };
     if (line) {
       assert.throws(() => loadAddon(facts), { message: `create-kodra-app: ${line}` }, label);
     } else {
       loadAddon(facts);
       assert.deepEqual(seen, [loads], label);
     }
+    assert.ok(asked <= 1, `${label}: the C library asked ${asked} times`);
   }
 });
 
