@@ -1,45 +1,32 @@
 #!/usr/bin/env node
 'use strict';
-// The command: finds and loads the compiled add-on and hands it the arguments. It is one
-// file because every further module that Node.js loads at start-up costs each run about half
-// a millisecond. Its loader is also the package's way in (index.js) and the tools' list of
-// platforms; only run as a program does it start the scaffolder.
+// The command: finds and loads the compiled add-on and hands it the arguments. What every run
+// does is in this one file, and kept short: each further module that Node.js loads costs a run
+// about half a millisecond, and compiling this file's code, the more so the longer it is, came
+// to a millisecond when the messages below lived here too. Why no add-on can serve is told by
+// bin/addon-missing.js, loaded only then. This file is also the package's way in (index.js)
+// and the tools' list of platforms; only run as a program does it start the scaffolder.
 //
 // The add-on is searched for in a checkout's own build first, then in the package that
 // carries it for this platform (on Linux, for its C library: glibc or musl), which the
 // package managers install beside this one as an optional dependency, then in a prebuilds/
-// folder beside the launcher (a checkout that built them, an unpacked package of old). When
-// none can serve, the error says in one line what this system is and what to do: install
-// the platform's package, or, on a system that no package serves, which systems are served.
+// folder beside the launcher (a checkout that built them, an unpacked package of old).
 //
 // The facts about the system are parameters, so that tests can stand in for one that this
 // machine is not; they default to the running process.
 const fs = require('fs');
 const path = require('path');
 
-const SUPPORTED = 'Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, ' +
-  'macOS on x64 (10.15 or newer) or arm64 (11 or newer), and Windows on x64';
-
 // Every system that a platform package serves, by the name of the package's add-on folder.
 const PLATFORMS = ['linux-x64', 'linux-arm64', 'linux-x64-musl', 'linux-arm64-musl', 'darwin-x64', 'darwin-arm64',
   'win32-x64'];
 const platformPackage = (folder) => `create-kodra-app-${folder}`;
 
-class AddonMissingError extends Error {}
-
-// The musl loader, run without arguments, names its version on standard error. (Node's
-// child_process module is loaded here only: at start-up it would cost every run.)
-function muslVersion(loader) {
-  const result = require('child_process').spawnSync(loader, [], { encoding: 'utf8', timeout: 5000 });
-  const match = /Version (\S+)/.exec(result.stderr || '');
-  return match ? match[1] : undefined;
-}
-
 // Whether this process runs on musl: the program's interpreter, named in the first page of
 // every dynamically linked executable, is musl's loader. Reading that page costs about a
 // millisecond (most of it Node.js compiling the file functions on their first call), the
-// memory map of the process more and Node's diagnostic report (below) tens, so this is what
-// decides, when something must (see loadAddon).
+// memory map of the process more and Node's diagnostic report tens, so this is what decides,
+// when something must (see loadAddon).
 function usesMusl(program = '/proc/self/exe') {
   let fd;
   try {
@@ -57,32 +44,6 @@ function usesMusl(program = '/proc/self/exe') {
 // The folder of prebuilds/ for this system: "linux-x64", "linux-arm64-musl", "darwin-arm64".
 function platformFolder({ platform, arch, musl }) {
   return platform === 'linux' && musl() ? `${platform}-${arch}-musl` : `${platform}-${arch}`;
-}
-
-// The C library of this process, as { family, version }; either may be undefined. Node's
-// diagnostic report knows it but takes a while to write, so it is asked only when the
-// add-on cannot be used.
-function hostLibc() {
-  let report = {};
-  try {
-    report = process.report.getReport();
-  } catch {
-    return {};
-  }
-  const glibc = report.header && report.header.glibcVersionRuntime;
-  if (glibc) return { family: 'glibc', version: glibc };
-  const loader = (report.sharedObjects || []).find((file) => /^ld-musl-/.test(path.basename(file)));
-  if (loader) return { family: 'musl', version: muslVersion(loader) };
-  return {};
-}
-
-// "linux, x64, glibc 2.36": the operating system, the processor and, on Linux, where it
-// decides whether the add-on loads, the C library.
-function describeSystem({ platform, arch, libc }) {
-  if (platform !== 'linux') return `${platform}, ${arch}`;
-  const { family, version } = libc;
-  const clib = family ? [family, version].filter(Boolean).join(' ') : 'unknown C library';
-  return `${platform}, ${arch}, ${clib}`;
 }
 
 // The add-on in platform package `name` as seen from `root`, as Node's own search from there
@@ -110,12 +71,14 @@ function loadNative(file) {
   return module.exports;
 }
 
-// Loads the add-on or throws an AddonMissingError whose message is one line.
+// Loads the add-on or throws an AddonMissingError (bin/addon-missing.js) whose message is one
+// line.
 //   root      the directory holding build/ and prebuilds/, and where the search for the
 //             platform package starts
 //   platform, arch   as process.platform and process.arch name them
 //   musl      a function telling whether this Linux process runs on musl
-//   libc      a function giving { family, version } of the C library, for the messages
+//   libc      a function giving { family, version } of the C library, for the messages;
+//             this process's when left out
 //   resolve   finds a platform package's add-on: (name, root) -> file or undefined
 //   load      loads a .node file
 function loadAddon({
@@ -123,12 +86,13 @@ function loadAddon({
   platform = process.platform,
   arch = process.arch,
   musl = () => usesMusl(),
-  libc = hostLibc,
+  libc,
   resolve = resolvePackage,
   load = loadNative,
 } = {}) {
-  const system = () => describeSystem({ platform, arch, libc: platform === 'linux' ? libc() : {} });
-  const supported = `the package runs on ${SUPPORTED}`;
+  const why = () => require('./addon-missing.js').explainer({
+    root, platform, arch, libc, platforms: PLATFORMS, platformPackage,
+  });
 
   // Where the add-on for `folder` is: its platform package, else prebuilds/.
   const locate = (folder) => {
@@ -137,40 +101,17 @@ function loadAddon({
     const prebuilt = path.join(root, 'prebuilds', folder, 'create_kodra_app.node');
     return fs.existsSync(prebuilt) ? prebuilt : undefined;
   };
-  // Nothing to load for `folder`, the one this system needs: what to do about it.
-  const missing = (folder) => {
-    if (fs.existsSync(path.join(root, 'CMakeLists.txt'))) {
-      return new AddonMissingError(
-        `create-kodra-app: the native add-on is not built for ${folder}; ` +
-          'run `npm install` in the checkout to build it');
-    }
-    if (PLATFORMS.includes(folder)) {
-      const { version } = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
-      const wanted = `${platformPackage(folder)}@${version}`;
-      return new AddonMissingError(
-        `create-kodra-app: the add-on for this system (${system()}) is in the package ${wanted}, which was not ` +
-          `installed (were optional dependencies left out?); install it beside create-kodra-app: npm install ${wanted}`);
-    }
-    return new AddonMissingError(`create-kodra-app: this system (${system()}) is not supported; ${supported}`);
-  };
-
-  // The one line saying why the add-on found does not load.
-  const unloadable = (error) => {
-    const reason = String((error && error.message) || error).split(/\r?\n/)[0];
-    return new AddonMissingError(
-      `create-kodra-app: the add-on does not load on this system (${system()}): ${reason}; ${supported}`);
-  };
   const loadOrExplain = (file) => {
     try {
       return load(file);
     } catch (error) {
-      throw unloadable(error);
+      throw why().unloadable(error);
     }
   };
   // The add-on of `folder`, the one this system needs.
   const loadFor = (folder) => {
     const file = locate(folder);
-    if (!file) throw missing(folder);
+    if (!file) throw why().missing(folder);
     return loadOrExplain(file);
   };
   const systemFolder = () => platformFolder({ platform, arch, musl });
@@ -199,7 +140,7 @@ function loadAddon({
   } catch (error) {
     const folder = systemFolder();
     if (folder !== glibc) return loadFor(folder);
-    throw unloadable(error);
+    throw why().unloadable(error);
   }
 }
 
@@ -236,7 +177,7 @@ function main() {
   try {
     addon = loadAddon();
   } catch (error) {
-    if (error instanceof AddonMissingError) {
+    if (error instanceof require('./addon-missing.js').AddonMissingError) {
       process.stderr.write(`${error.message}\n`);
       process.exit(1);
     }
@@ -254,5 +195,5 @@ function main() {
   process.exit(0);
 }
 
-module.exports = { loadAddon, AddonMissingError, describeSystem, usesMusl, PLATFORMS, platformPackage };
+module.exports = { loadAddon, usesMusl, PLATFORMS, platformPackage };
 if (require.main === module) main();

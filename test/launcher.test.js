@@ -7,7 +7,8 @@ const { spawnSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const { root, pinnedEnv, runCli, tempDir } = require('./helpers.js');
-const { loadAddon, AddonMissingError } = require('../bin/create-kodra-app.js');
+const { loadAddon } = require('../bin/create-kodra-app.js');
+const { AddonMissingError } = require('../bin/addon-missing.js');
 
 const SUPPORTED = 'the package runs on Linux on x64 or arm64 with glibc 2.28 or newer or musl 1.2.3 or newer, ' +
   'macOS on x64 (10.15 or newer) or arm64 (11 or newer), and Windows on x64';

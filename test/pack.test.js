@@ -37,7 +37,7 @@ const prebuilt = platformAddon;
 
 test('npm pack ships the launcher, the README for users and the license, no add-on and no install script', () => {
   assert.deepEqual(packed.files.map((f) => f.path).sort(), [
-    'LICENSE', 'README.md', 'bin/create-kodra-app.js', 'index.js', 'package.json',
+    'LICENSE', 'README.md', 'bin/addon-missing.js', 'bin/create-kodra-app.js', 'index.js', 'package.json',
   ]);
   assert.deepEqual(fs.readFileSync(path.join(pkg, 'README.md')),
     fs.readFileSync(path.join(root, 'docs', 'package-readme.md')));
