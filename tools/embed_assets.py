@@ -2,7 +2,8 @@
 """Compiles a directory tree into a C++ table of raw DEFLATE streams.
 
 Each distinct file content is compressed once (zlib, best compression, no wrapper; in
-stored blocks when that saves little) and every path points at its content's stream. The table is written in lookup order (paths
+stored blocks when the file is small or compression saves little) and every path points at
+its content's stream. The table is written in lookup order (paths
 sorted bytewise) together with the listing order (a depth-first walk that takes the
 entries of each directory, files and subdirectories alike, in byte order of their names).
 """
@@ -29,13 +30,19 @@ def deflate_raw(data, level=9):
     return compressor.compress(data) + compressor.flush()
 
 
+# Files below this size are stored as they are: most of a project's files are that small, and
+# setting up the Huffman tables of each one cost a run about a fifth of a millisecond in all,
+# for some 45 kB of add-on (less in the package, whose archive compresses them anyway).
+SMALL_FILE = 4096
+
+
 def store_stream(data):
-    """The raw DEFLATE stream for `data`: compressed, or in stored blocks when compression
-    saves less than an eighth (the icons, already compressed in their own formats). Stored
-    blocks inflate at the speed of a copy, while decoding Huffman codes would cost every run
-    more than the few bytes save in the add-on."""
+    """The raw DEFLATE stream for `data`: compressed, or in stored blocks when the file is
+    small or compression saves less than an eighth (the icons, already compressed in their
+    own formats). Stored blocks inflate at the speed of a copy, while decoding Huffman codes
+    would cost every run more than the few bytes save in the add-on."""
     compressed = deflate_raw(data)
-    if len(compressed) * 8 <= len(data) * 7:
+    if len(data) >= SMALL_FILE and len(compressed) * 8 <= len(data) * 7:
         return compressed
     return deflate_raw(data, 0)
 
