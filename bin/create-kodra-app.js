@@ -22,6 +22,14 @@ const PLATFORMS = ['linux-x64', 'linux-arm64', 'linux-x64-musl', 'linux-arm64-mu
   'win32-x64'];
 const platformPackage = (folder) => `create-kodra-app-${folder}`;
 
+// `dir` and the names below it. The search builds its paths with this instead of path.join:
+// every path it joins is already normal, and the first call of path.join alone cost a run
+// a tenth of a millisecond.
+function under(dir, ...names) {
+  return (dir.endsWith(path.sep) ? dir : dir + path.sep) + names.join(path.sep);
+}
+const ADDON = 'create_kodra_app.node';
+
 // Whether this process runs on musl: the program's interpreter, named in the first page of
 // every dynamically linked executable, is musl's loader. Reading that page costs about a
 // millisecond (most of it Node.js compiling the file functions on their first call), the
@@ -52,12 +60,12 @@ function platformFolder({ platform, arch, musl }) {
 // by hand: below root, where npm puts a version that the top level does not hold, and beside
 // root, where npm, pnpm, Yarn 1 and bun put it. Node's search costs about a millisecond more.
 function resolvePackage(name, root) {
-  for (const dir of [path.join(root, 'node_modules'), path.dirname(root)]) {
-    const file = path.join(dir, name, 'create_kodra_app.node');
-    if (fs.existsSync(file)) return file;
-  }
+  const nested = under(root, 'node_modules', name, ADDON);
+  if (fs.existsSync(nested)) return nested;
+  const beside = under(path.dirname(root), name, ADDON);
+  if (fs.existsSync(beside)) return beside;
   try {
-    return require.resolve(`${name}/create_kodra_app.node`, { paths: [root] });
+    return require.resolve(`${name}/${ADDON}`, { paths: [root] });
   } catch {
     return undefined;
   }
@@ -82,10 +90,10 @@ function loadNative(file) {
 //   resolve   finds a platform package's add-on: (name, root) -> file or undefined
 //   load      loads a .node file
 function loadAddon({
-  root = path.join(__dirname, '..'),
+  root = path.dirname(__dirname),
   platform = process.platform,
   arch = process.arch,
-  musl = () => usesMusl(),
+  musl = usesMusl,
   libc,
   resolve = resolvePackage,
   load = loadNative,
@@ -98,7 +106,7 @@ function loadAddon({
   const locate = (folder) => {
     const installed = PLATFORMS.includes(folder) ? resolve(platformPackage(folder), root) : undefined;
     if (installed) return installed;
-    const prebuilt = path.join(root, 'prebuilds', folder, 'create_kodra_app.node');
+    const prebuilt = under(root, 'prebuilds', folder, ADDON);
     return fs.existsSync(prebuilt) ? prebuilt : undefined;
   };
   const loadOrExplain = (file) => {
@@ -117,7 +125,7 @@ function loadAddon({
   const systemFolder = () => platformFolder({ platform, arch, musl });
 
   // The system is looked at only when the checkout has no build of its own.
-  const build = path.join(root, 'build', 'create_kodra_app.node');
+  const build = under(root, 'build', ADDON);
   if (fs.existsSync(build)) return loadOrExplain(build);
   if (platform !== 'linux') return loadFor(systemFolder());
   // On Linux the glibc add-on is taken without asking for the C library when nothing for
@@ -126,10 +134,8 @@ function loadAddon({
   // looked for where this system needs it.
   const glibc = `${platform}-${arch}`;
   const file = locate(glibc);
-  const besideIt = file && [
-    path.join(path.dirname(path.dirname(file)), platformPackage(`${glibc}-musl`), 'create_kodra_app.node'),
-    path.join(root, 'prebuilds', `${glibc}-musl`, 'create_kodra_app.node'),
-  ].some((other) => fs.existsSync(other));
+  const besideIt = file && (fs.existsSync(under(path.dirname(path.dirname(file)), platformPackage(`${glibc}-musl`), ADDON)) ||
+    fs.existsSync(under(root, 'prebuilds', `${glibc}-musl`, ADDON)));
   if (!file) return loadFor(systemFolder());
   if (besideIt) {
     const folder = systemFolder();
