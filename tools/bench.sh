@@ -90,19 +90,22 @@ time_row() {
   rm -rf "$2"
 }
 
-# measure ROW...: ROUNDS rounds, each running every row once, in an order that turns by one
-# row from round to round, so that every row meets the machine as the others do and none
-# always follows the same one; records each row's median wall time in milliseconds. A row
-# that fails is left out of the rounds after, with a word why.
+# measure ROW...: ROUNDS rounds, each running every row once in an order drawn afresh, so
+# that every row meets the machine as the others do and none always follows the same one (a
+# run after the probing rows' many processes is slower); records each row's median wall time
+# in milliseconds. A row that fails is left out of the rounds after, with a word why.
 declare -A MEDIAN
 measure() {
   local rows=("$@")
   local -A failed=()
-  local i k row
+  local i k j row
   for row in "${rows[@]}"; do : >"$WORK/samples-$row"; done
   for ((i = 0; i < ROUNDS; i++)); do
-    for ((k = 0; k < ${#rows[@]}; k++)); do
-      row=${rows[$(((i + k) % ${#rows[@]}))]}
+    for ((k = ${#rows[@]} - 1; k > 0; k--)); do
+      j=$((RANDOM % (k + 1)))
+      row=${rows[k]} rows[k]=${rows[j]} rows[j]=$row
+    done
+    for row in "${rows[@]}"; do
       [[ -z ${failed[$row]:-} ]] || continue
       if time_row "$row" "$WORK/run/$row-$i"; then
         echo "$ELAPSED" >>"$WORK/samples-$row"
