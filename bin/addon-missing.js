@@ -76,4 +76,4 @@ function explainer({ root, platform, arch, libc = hostLibc, platforms, platformP
   };
 }
 
-module.exports = { AddonMissingError, describeSystem, explainer };
+module.exports = { AddonMissingError, explainer };

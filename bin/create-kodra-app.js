@@ -134,10 +134,10 @@ function loadAddon({
   // looked for where this system needs it.
   const glibc = `${platform}-${arch}`;
   const file = locate(glibc);
-  const besideIt = file && (fs.existsSync(under(path.dirname(path.dirname(file)), platformPackage(`${glibc}-musl`), ADDON)) ||
-    fs.existsSync(under(root, 'prebuilds', `${glibc}-musl`, ADDON)));
   if (!file) return loadFor(systemFolder());
-  if (besideIt) {
+  const musls = [under(path.dirname(path.dirname(file)), platformPackage(`${glibc}-musl`), ADDON),
+    under(root, 'prebuilds', `${glibc}-musl`, ADDON)];
+  if (fs.existsSync(musls[0]) || fs.existsSync(musls[1])) {
     const folder = systemFolder();
     return folder === glibc ? loadOrExplain(file) : loadFor(folder);
   }
